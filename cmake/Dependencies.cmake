@@ -1,0 +1,12 @@
+# Every library comes from Debian packages installed by scripts/install-deps.sh.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(GTest REQUIRED)
+find_package(glm REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(CLI11 CONFIG QUIET)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+if(MOTOSTREET_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,19 @@
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/game_app.h"
+#include "app/launch_options.h"
+#include "app/store_command.h"
+#include "content/game_scenes.h"
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "store") == 0) {
+        std::vector<std::string> args(argv + 2, argv + argc);
+        return app::runStoreCommand(args, std::cout, std::cerr);
+    }
+    const ParseOutcome parsed = parseLaunchOptions(argc, argv, gameSceneNames());
+    if (!parsed.options) return parsed.exitCode;
+    return runGame(*parsed.options);
+}

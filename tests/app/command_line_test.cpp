@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <sys/wait.h>
+
+// Runs the real game binary, as a player or a test script would.
+namespace {
+
+struct RunResult {
+    int exitCode;
+    std::string out;
+};
+
+RunResult runGame(const std::string& args) {
+    const std::string cmd = std::string(MOTOSTREET_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string tempStore(const char* name) {
+    const auto dir = std::filesystem::temp_directory_path() / ("motostreet-cli-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+}  // namespace
+
+TEST(CommandLine, HeadlessFramesInEitherScene) {
+    const std::string store = tempStore("frames.db");
+    for (const std::string extra : {"", "--scene Main_Game", "--scene Main_Menu --seed 7 --verbose"}) {
+        const RunResult r = runGame("--headless --frames 120 --store " + store + " " + extra);
+        EXPECT_EQ(r.exitCode, 0) << extra << "\n" << r.out;
+    }
+}
+
+TEST(CommandLine, HelpVersionAndBadInput) {
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {"--help", 0, "--headless"},
+        {"--version", 0, "motostreet 0."},
+        {"--bogus", 2, "bogus"},
+        {"--frames -3", 2, "--frames"},
+        {"--frames ten", 2, "--frames"},
+        {"--seed x", 2, "--seed"},
+        {"--scene Nowhere", 2, "Nowhere"},
+        {"store get-int", 2, "KEY"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = runGame(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.mentions), std::string::npos) << c.args << "\n" << r.out;
+        if (c.exitCode == 2) {
+            EXPECT_NE(r.out.find("sage"), std::string::npos) << "usage shown for " << c.args;
+        }
+    }
+}
+
+TEST(CommandLine, StoreSubcommandSeesWhatTheGameStores) {
+    const std::string store = tempStore("sub.db");
+    EXPECT_EQ(runGame("store --store " + store + " set-string 'say \"hi\"' '你好'").exitCode, 0);
+    EXPECT_EQ(runGame("store --store " + store + " set-int PL_Money 250").exitCode, 0);
+    const RunResult got = runGame("store --store " + store + " get-int PL_Money");
+    EXPECT_EQ(got.out, "250\n");
+    const RunResult list = runGame("store --store " + store + " list");
+    EXPECT_NE(list.out.find("\"PL_Money\": 250"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("你好"), std::string::npos) << list.out;
+}
