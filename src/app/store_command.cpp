@@ -18,16 +18,20 @@ namespace {
 enum class Action { list, getInt, getFloat, getString, setInt, setFloat, setString, clear };
 
 struct CommandForm {
-  std::string_view name;
-  Action action;
-  std::size_t operandCount;  // KEY, or KEY VALUE
+    std::string_view name;
+    Action action;
+    std::size_t operandCount;  // KEY, or KEY VALUE
 };
 
 constexpr CommandForm kForms[] = {
-    {"list", Action::list, 0},           {"get-int", Action::getInt, 1},
-    {"get-float", Action::getFloat, 1},  {"get-string", Action::getString, 1},
-    {"set-int", Action::setInt, 2},      {"set-float", Action::setFloat, 2},
-    {"set-string", Action::setString, 2}, {"clear", Action::clear, 0},
+    {"list", Action::list, 0},
+    {"get-int", Action::getInt, 1},
+    {"get-float", Action::getFloat, 1},
+    {"get-string", Action::getString, 1},
+    {"set-int", Action::setInt, 2},
+    {"set-float", Action::setFloat, 2},
+    {"set-string", Action::setString, 2},
+    {"clear", Action::clear, 0},
 };
 
 constexpr std::string_view kUsage =
@@ -47,205 +51,202 @@ constexpr std::string_view kUsage =
     "  -h, --help              print this text\n";
 
 int usageError(std::ostream& err, const std::string& what) {
-  err << "motostreet store: " << what << "\n" << kUsage;
-  return 2;
+    err << "motostreet store: " << what << "\n" << kUsage;
+    return 2;
 }
 
 // Keys and strings reach the store and the JSON listing as they are, so they must be
 // well-formed UTF-8: no stray bytes, overlong forms, surrogates or values past U+10FFFF.
 bool isValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length;
-    char32_t code;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      code = lead & 0x07;
-    } else {
-      return false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length;
+        char32_t code;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += length;
     }
-    if (text.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
+    return true;
 }
 
 // Whole string or nothing: "12x", " 12" and "" are refused rather than read as 12 or 0.
 template <typename T>
 std::errc parseNumber(const std::string& text, T& value) {
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  if (ec == std::errc() && stop != end) return std::errc::invalid_argument;
-  return ec;
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (ec == std::errc() && stop != end) return std::errc::invalid_argument;
+    return ec;
 }
 
 // The shortest text that reads back as the same float ("0.1", not "0.100000001").
 std::string formatFloat(float value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
 }
 
 // Goes through the shortest decimal so the JSON shows 0.1 rather than the double
 // nearest to the float, 0.10000000149011612; both read back as the same float.
 double floatForJson(float value) {
-  const std::string text = formatFloat(value);
-  double result = 0.0;
-  std::from_chars(text.data(), text.data() + text.size(), result);
-  return result;
+    const std::string text = formatFloat(value);
+    double result = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return result;
 }
 
 nlohmann::ordered_json listing(const platform::KeyValueStore& store) {
-  nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  for (const platform::StoreEntry& entry : store.entries()) {
-    std::visit(
-        [&](const auto& value) {
-          using T = std::decay_t<decltype(value)>;
-          if constexpr (std::is_same_v<T, float>) {
-            object[entry.key] = floatForJson(value);
-          } else {
-            object[entry.key] = value;
-          }
-        },
-        entry.value);
-  }
-  return object;
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const platform::StoreEntry& entry : store.entries()) {
+        std::visit(
+            [&](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, float>) {
+                    object[entry.key] = floatForJson(value);
+                } else {
+                    object[entry.key] = value;
+                }
+            },
+            entry.value);
+    }
+    return object;
 }
 
 }  // namespace
 
 int runStoreCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string storePath;
-  bool storeGiven = false;
-  std::size_t next = 0;
-  for (; next < args.size() && args[next].starts_with('-'); ++next) {
-    const std::string& option = args[next];
-    if (option == "-h" || option == "--help") {
-      out << kUsage;
-      return 0;
+    std::string storePath;
+    bool storeGiven = false;
+    std::size_t next = 0;
+    for (; next < args.size() && args[next].starts_with('-'); ++next) {
+        const std::string& option = args[next];
+        if (option == "-h" || option == "--help") {
+            out << kUsage;
+            return 0;
+        }
+        std::string path;
+        if (option == "--store") {
+            if (next + 1 == args.size()) return usageError(err, "--store needs a PATH");
+            path = args[++next];
+        } else if (option.starts_with("--store=")) {
+            path = option.substr(std::string_view("--store=").size());
+        } else {
+            return usageError(err, "unknown option '" + option + "'");
+        }
+        if (storeGiven) return usageError(err, "--store is given more than once");
+        if (path.empty()) return usageError(err, "--store needs a non-empty PATH");
+        storePath = std::move(path);
+        storeGiven = true;
     }
-    std::string path;
-    if (option == "--store") {
-      if (next + 1 == args.size()) return usageError(err, "--store needs a PATH");
-      path = args[++next];
-    } else if (option.starts_with("--store=")) {
-      path = option.substr(std::string_view("--store=").size());
-    } else {
-      return usageError(err, "unknown option '" + option + "'");
+
+    if (next == args.size()) return usageError(err, "missing COMMAND");
+    const std::string& name = args[next++];
+    const CommandForm* form = nullptr;
+    for (const CommandForm& candidate : kForms) {
+        if (candidate.name == name) form = &candidate;
     }
-    if (storeGiven) return usageError(err, "--store is given more than once");
-    if (path.empty()) return usageError(err, "--store needs a non-empty PATH");
-    storePath = std::move(path);
-    storeGiven = true;
-  }
+    if (!form) return usageError(err, "unknown command '" + name + "'");
 
-  if (next == args.size()) return usageError(err, "missing COMMAND");
-  const std::string& name = args[next++];
-  const CommandForm* form = nullptr;
-  for (const CommandForm& candidate : kForms) {
-    if (candidate.name == name) form = &candidate;
-  }
-  if (!form) return usageError(err, "unknown command '" + name + "'");
-
-  // Everything after the command is taken literally, so a string value may start with "-".
-  const std::vector<std::string> operands(args.begin() + static_cast<std::ptrdiff_t>(next),
-                                          args.end());
-  if (operands.size() < form->operandCount) {
-    return usageError(err, name + " needs " + (form->operandCount == 1 ? "KEY" : "KEY VALUE"));
-  }
-  if (operands.size() > form->operandCount) {
-    return usageError(err, "too many arguments for " + name + ": '" +
-                               operands[form->operandCount] + "'");
-  }
-
-  std::string key;
-  if (form->operandCount >= 1) {
-    key = operands[0];
-    if (key.empty()) return usageError(err, "KEY must not be empty");
-    if (!isValidUtf8(key)) return usageError(err, "KEY is not valid UTF-8");
-  }
-  std::int32_t intValue = 0;
-  float floatValue = 0.0f;
-  if (form->action == Action::setInt) {
-    const std::string& text = operands[1];
-    const std::errc ec = parseNumber(text, intValue);
-    if (ec == std::errc::result_out_of_range) {
-      return usageError(err, "VALUE '" + text + "' is out of the 32-bit integer range");
+    // Everything after the command is taken literally, so a string value may start with "-".
+    const std::vector<std::string> operands(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
+    if (operands.size() < form->operandCount) {
+        return usageError(err, name + " needs " + (form->operandCount == 1 ? "KEY" : "KEY VALUE"));
     }
-    if (ec != std::errc()) return usageError(err, "VALUE '" + text + "' is not a whole number");
-  } else if (form->action == Action::setFloat) {
-    const std::string& text = operands[1];
-    const std::errc ec = parseNumber(text, floatValue);
-    if (ec == std::errc::result_out_of_range) {
-      return usageError(err, "VALUE '" + text + "' is out of the 32-bit float range");
+    if (operands.size() > form->operandCount) {
+        return usageError(err, "too many arguments for " + name + ": '" + operands[form->operandCount] + "'");
     }
-    if (ec != std::errc()) return usageError(err, "VALUE '" + text + "' is not a number");
-    if (!std::isfinite(floatValue)) return usageError(err, "VALUE '" + text + "' is not finite");
-  } else if (form->action == Action::setString && !isValidUtf8(operands[1])) {
-    return usageError(err, "VALUE is not valid UTF-8");
-  }
 
-  if (!storeGiven) {
-    platform::StorePathResult resolved = platform::defaultStorePath();
-    if (!resolved.isValid()) {
-      err << "motostreet store: " << resolved.error << "\n";
-      return 1;
+    std::string key;
+    if (form->operandCount >= 1) {
+        key = operands[0];
+        if (key.empty()) return usageError(err, "KEY must not be empty");
+        if (!isValidUtf8(key)) return usageError(err, "KEY is not valid UTF-8");
     }
-    storePath = std::move(resolved.path);
-  }
-  platform::SqliteStore::OpenResult opened = platform::SqliteStore::open(storePath, err);
-  if (!opened.isValid()) {
-    err << "motostreet store: " << opened.error << "\n";
-    return 1;
-  }
-  platform::SqliteStore& store = *opened.store;
+    std::int32_t intValue = 0;
+    float floatValue = 0.0f;
+    if (form->action == Action::setInt) {
+        const std::string& text = operands[1];
+        const std::errc ec = parseNumber(text, intValue);
+        if (ec == std::errc::result_out_of_range) {
+            return usageError(err, "VALUE '" + text + "' is out of the 32-bit integer range");
+        }
+        if (ec != std::errc()) return usageError(err, "VALUE '" + text + "' is not a whole number");
+    } else if (form->action == Action::setFloat) {
+        const std::string& text = operands[1];
+        const std::errc ec = parseNumber(text, floatValue);
+        if (ec == std::errc::result_out_of_range) {
+            return usageError(err, "VALUE '" + text + "' is out of the 32-bit float range");
+        }
+        if (ec != std::errc()) return usageError(err, "VALUE '" + text + "' is not a number");
+        if (!std::isfinite(floatValue)) return usageError(err, "VALUE '" + text + "' is not finite");
+    } else if (form->action == Action::setString && !isValidUtf8(operands[1])) {
+        return usageError(err, "VALUE is not valid UTF-8");
+    }
 
-  switch (form->action) {
-    case Action::list:
-      out << listing(store).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-          << "\n";
-      return 0;
-    case Action::getInt:
-      out << store.getInt(key) << "\n";
-      return 0;
-    case Action::getFloat:
-      out << formatFloat(store.getFloat(key)) << "\n";
-      return 0;
-    case Action::getString:
-      out << store.getString(key) << "\n";
-      return 0;
-    case Action::setInt:
-      store.setInt(key, intValue);
-      break;
-    case Action::setFloat:
-      store.setFloat(key, floatValue);
-      break;
-    case Action::setString:
-      store.setString(key, operands[1]);
-      break;
-    case Action::clear:
-      store.clearAll();
-      break;
-  }
-  // The store has already reported the failure on `err`; the exit code tells scripts.
-  return store.writeError().empty() ? 0 : 1;
+    if (!storeGiven) {
+        platform::StorePathResult resolved = platform::defaultStorePath();
+        if (!resolved.isValid()) {
+            err << "motostreet store: " << resolved.error << "\n";
+            return 1;
+        }
+        storePath = std::move(resolved.path);
+    }
+    platform::SqliteStore::OpenResult opened = platform::SqliteStore::open(storePath, err);
+    if (!opened.isValid()) {
+        err << "motostreet store: " << opened.error << "\n";
+        return 1;
+    }
+    platform::SqliteStore& store = *opened.store;
+
+    switch (form->action) {
+        case Action::list:
+            out << listing(store).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+            return 0;
+        case Action::getInt:
+            out << store.getInt(key) << "\n";
+            return 0;
+        case Action::getFloat:
+            out << formatFloat(store.getFloat(key)) << "\n";
+            return 0;
+        case Action::getString:
+            out << store.getString(key) << "\n";
+            return 0;
+        case Action::setInt:
+            store.setInt(key, intValue);
+            break;
+        case Action::setFloat:
+            store.setFloat(key, floatValue);
+            break;
+        case Action::setString:
+            store.setString(key, operands[1]);
+            break;
+        case Action::clear:
+            store.clearAll();
+            break;
+    }
+    // The store has already reported the failure on `err`; the exit code tells scripts.
+    return store.writeError().empty() ? 0 : 1;
 }
 
 }  // namespace app

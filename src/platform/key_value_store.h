@@ -12,10 +12,10 @@ namespace platform {
 using StoreValue = std::variant<std::int32_t, float, std::string>;
 
 struct StoreEntry {
-  std::string key;
-  StoreValue value;
+    std::string key;
+    StoreValue value;
 
-  bool operator==(const StoreEntry&) const = default;
+    bool operator==(const StoreEntry&) const = default;
 };
 
 // The player's persistent progress: typed values under text keys.
@@ -33,21 +33,21 @@ struct StoreEntry {
 // - A set is saved by the time it returns; there is no flush.
 class KeyValueStore {
 public:
-  virtual ~KeyValueStore() = default;
+    virtual ~KeyValueStore() = default;
 
-  virtual std::int32_t getInt(std::string_view key) const = 0;
-  virtual float getFloat(std::string_view key) const = 0;
-  virtual std::string getString(std::string_view key) const = 0;
+    virtual std::int32_t getInt(std::string_view key) const = 0;
+    virtual float getFloat(std::string_view key) const = 0;
+    virtual std::string getString(std::string_view key) const = 0;
 
-  virtual void setInt(std::string_view key, std::int32_t value) = 0;
-  virtual void setFloat(std::string_view key, float value) = 0;
-  virtual void setString(std::string_view key, std::string_view value) = 0;
+    virtual void setInt(std::string_view key, std::int32_t value) = 0;
+    virtual void setFloat(std::string_view key, float value) = 0;
+    virtual void setString(std::string_view key, std::string_view value) = 0;
 
-  // Removes every key; afterwards the store reads like a fresh installation.
-  virtual void clearAll() = 0;
+    // Removes every key; afterwards the store reads like a fresh installation.
+    virtual void clearAll() = 0;
 
-  // Every key with its value, in byte order of the keys; for listing and dumping.
-  virtual std::vector<StoreEntry> entries() const = 0;
+    // Every key with its value, in byte order of the keys; for listing and dumping.
+    virtual std::vector<StoreEntry> entries() const = 0;
 };
 
 }  // namespace platform

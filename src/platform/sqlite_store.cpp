@@ -44,7 +44,7 @@ constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 constexpr int kBusyTimeoutMs = 2000;
 
 struct DbCloser {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
 using Db = std::unique_ptr<sqlite3, DbCloser>;
 
@@ -52,421 +52,410 @@ using Db = std::unique_ptr<sqlite3, DbCloser>;
 // (an open read holds back the log checkpoint) and no bound text outlives its call.
 class ResetOnExit {
 public:
-  explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}
-  ~ResetOnExit() {
-    sqlite3_reset(statement_);
-    sqlite3_clear_bindings(statement_);
-  }
-  ResetOnExit(const ResetOnExit&) = delete;
-  ResetOnExit& operator=(const ResetOnExit&) = delete;
+    explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}
+    ~ResetOnExit() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
 
 private:
-  sqlite3_stmt* statement_;
+    sqlite3_stmt* statement_;
 };
 
 // An empty string_view may have a null data pointer, which SQLite would bind as NULL.
 int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
-  return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(),
-                             SQLITE_STATIC, SQLITE_UTF8);
+    return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
+                               SQLITE_UTF8);
 }
 
 std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 struct QueryResult {
-  int rc = SQLITE_OK;
-  std::vector<std::vector<std::string>> rows;  // NULL columns read as ""
+    int rc = SQLITE_OK;
+    std::vector<std::vector<std::string>> rows;  // NULL columns read as ""
 };
 
 QueryResult query(sqlite3* db, const char* sql) {
-  QueryResult result;
-  sqlite3_stmt* statement = nullptr;
-  result.rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-  if (result.rc != SQLITE_OK) return result;
-  while ((result.rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    auto& row = result.rows.emplace_back();
-    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-      row.emplace_back(text ? text : "");
+    QueryResult result;
+    sqlite3_stmt* statement = nullptr;
+    result.rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (result.rc != SQLITE_OK) return result;
+    while ((result.rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        auto& row = result.rows.emplace_back();
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+            row.emplace_back(text ? text : "");
+        }
     }
-  }
-  sqlite3_finalize(statement);
-  if (result.rc == SQLITE_DONE) result.rc = SQLITE_OK;
-  return result;
+    sqlite3_finalize(statement);
+    if (result.rc == SQLITE_DONE) result.rc = SQLITE_OK;
+    return result;
 }
 
 std::optional<std::int64_t> queryInt(sqlite3* db, const char* sql) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return std::nullopt;
-  std::optional<std::int64_t> value;
-  if (sqlite3_step(statement) == SQLITE_ROW) value = sqlite3_column_int64(statement, 0);
-  sqlite3_finalize(statement);
-  return value;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return std::nullopt;
+    std::optional<std::int64_t> value;
+    if (sqlite3_step(statement) == SQLITE_ROW) value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
 }
 
 enum class Verdict { ours, empty, unreadable, failed };
 
 struct Connection {
-  Db db;
-  Verdict verdict = Verdict::failed;
-  std::string detail;  // why the file is unreadable, or why opening failed
+    Db db;
+    Verdict verdict = Verdict::failed;
+    std::string detail;  // why the file is unreadable, or why opening failed
 };
 
 Connection verdictFromError(Db db, int rc, const std::string& path) {
-  const std::string message = sqlite3_errmsg(db.get());
-  switch (rc & 0xff) {
-    case SQLITE_NOTADB:
-      return {std::move(db), Verdict::unreadable, "not an SQLite database"};
-    case SQLITE_CORRUPT:
-      return {std::move(db), Verdict::unreadable, "damaged: " + message};
-    default:
-      return {std::move(db), Verdict::failed,
-              "cannot read store file " + inQuotes(path) + ": " + message};
-  }
+    const std::string message = sqlite3_errmsg(db.get());
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+            return {std::move(db), Verdict::unreadable, "not an SQLite database"};
+        case SQLITE_CORRUPT:
+            return {std::move(db), Verdict::unreadable, "damaged: " + message};
+        default:
+            return {std::move(db), Verdict::failed, "cannot read store file " + inQuotes(path) + ": " + message};
+    }
 }
 
 // Decides whether the file at `path` is our store, an empty file to set up, or something
 // that must be moved aside. Only reads: the connection does not checkpoint on close, so a
 // foreign database with a log of its own is left exactly as it was found.
 Connection connect(const std::string& path) {
-  sqlite3* raw = nullptr;
-  const int openRc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                     nullptr);
-  Db db(raw);
-  if (openRc != SQLITE_OK) {
-    std::string message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(openRc);
-    return {std::move(db), Verdict::failed,
-            "cannot open store file " + inQuotes(path) + ": " + message};
-  }
-  sqlite3_extended_result_codes(db.get(), 1);
-  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3* raw = nullptr;
+    const int openRc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Db db(raw);
+    if (openRc != SQLITE_OK) {
+        std::string message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(openRc);
+        return {std::move(db), Verdict::failed, "cannot open store file " + inQuotes(path) + ": " + message};
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-  const QueryResult check = query(db.get(), "PRAGMA integrity_check");
-  if (check.rc != SQLITE_OK) return verdictFromError(std::move(db), check.rc, path);
-  if (check.rows.empty() || check.rows.front().front() != "ok") {
-    std::string first = check.rows.empty() ? "no result" : check.rows.front().front();
-    return {std::move(db), Verdict::unreadable, "fails the integrity check: " + first};
-  }
+    const QueryResult check = query(db.get(), "PRAGMA integrity_check");
+    if (check.rc != SQLITE_OK) return verdictFromError(std::move(db), check.rc, path);
+    if (check.rows.empty() || check.rows.front().front() != "ok") {
+        std::string first = check.rows.empty() ? "no result" : check.rows.front().front();
+        return {std::move(db), Verdict::unreadable, "fails the integrity check: " + first};
+    }
 
-  const QueryResult schema = query(db.get(), "SELECT type, name, sql FROM sqlite_schema");
-  const auto applicationId = queryInt(db.get(), "PRAGMA application_id");
-  const auto version = queryInt(db.get(), "PRAGMA user_version");
-  if (schema.rc != SQLITE_OK) return verdictFromError(std::move(db), schema.rc, path);
-  if (!applicationId || !version) {
-    const int rc = sqlite3_errcode(db.get());
-    return verdictFromError(std::move(db), rc, path);
-  }
+    const QueryResult schema = query(db.get(), "SELECT type, name, sql FROM sqlite_schema");
+    const auto applicationId = queryInt(db.get(), "PRAGMA application_id");
+    const auto version = queryInt(db.get(), "PRAGMA user_version");
+    if (schema.rc != SQLITE_OK) return verdictFromError(std::move(db), schema.rc, path);
+    if (!applicationId || !version) {
+        const int rc = sqlite3_errcode(db.get());
+        return verdictFromError(std::move(db), rc, path);
+    }
 
-  if (schema.rows.empty() && *applicationId == 0 && *version == 0) {
-    return {std::move(db), Verdict::empty, {}};
-  }
-  if (*applicationId != kApplicationId) {
-    return {std::move(db), Verdict::unreadable, "an SQLite database of another program"};
-  }
-  if (*version > kSchemaVersion) {
-    // Progress saved by a newer game is not ours to move or rewrite.
-    return {std::move(db), Verdict::failed,
-            "store file " + inQuotes(path) + " was written by a newer version of the game (schema " +
-                std::to_string(*version) + "; this version reads schema " +
-                std::to_string(kSchemaVersion) + ")"};
-  }
-  const std::vector<std::vector<std::string>> expected = {{"table", "entries", kCreateTable}};
-  if (*version != kSchemaVersion || schema.rows != expected) {
-    return {std::move(db), Verdict::unreadable, "a progress store with an unknown schema"};
-  }
-  return {std::move(db), Verdict::ours, {}};
+    if (schema.rows.empty() && *applicationId == 0 && *version == 0) {
+        return {std::move(db), Verdict::empty, {}};
+    }
+    if (*applicationId != kApplicationId) {
+        return {std::move(db), Verdict::unreadable, "an SQLite database of another program"};
+    }
+    if (*version > kSchemaVersion) {
+        // Progress saved by a newer game is not ours to move or rewrite.
+        return {std::move(db), Verdict::failed,
+                "store file " + inQuotes(path) + " was written by a newer version of the game (schema " +
+                    std::to_string(*version) + "; this version reads schema " + std::to_string(kSchemaVersion) + ")"};
+    }
+    const std::vector<std::vector<std::string>> expected = {{"table", "entries", kCreateTable}};
+    if (*version != kSchemaVersion || schema.rows != expected) {
+        return {std::move(db), Verdict::unreadable, "a progress store with an unknown schema"};
+    }
+    return {std::move(db), Verdict::ours, {}};
 }
 
 bool exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
 }
 
 std::string localTimestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
 }
 
 // Moves the file and its companions to a name that is not taken yet; returns that name,
 // or an empty string and `error` set.
 std::string moveAside(const std::string& path, std::string& error) {
-  const std::string base = path + ".unreadable-" + localTimestamp();
-  auto taken = [](const std::string& candidate) {
-    if (exists(candidate)) return true;
-    for (const char* suffix : kCompanionSuffixes) {
-      if (exists(candidate + suffix)) return true;
-    }
-    return false;
-  };
-  std::string target = base;
-  for (int n = 2; taken(target); ++n) target = base + "-" + std::to_string(n);
+    const std::string base = path + ".unreadable-" + localTimestamp();
+    auto taken = [](const std::string& candidate) {
+        if (exists(candidate)) return true;
+        for (const char* suffix : kCompanionSuffixes) {
+            if (exists(candidate + suffix)) return true;
+        }
+        return false;
+    };
+    std::string target = base;
+    for (int n = 2; taken(target); ++n) target = base + "-" + std::to_string(n);
 
-  std::error_code ec;
-  fs::rename(path, target, ec);
-  if (ec) {
-    error = "cannot move it to " + inQuotes(target) + ": " + ec.message();
-    return {};
-  }
-  for (const char* suffix : kCompanionSuffixes) {
-    if (!exists(path + suffix)) continue;
-    fs::rename(path + suffix, target + suffix, ec);
+    std::error_code ec;
+    fs::rename(path, target, ec);
     if (ec) {
-      error = "moved it to " + inQuotes(target) + " but cannot move " + inQuotes(path + suffix) +
-              ": " + ec.message();
-      return {};
+        error = "cannot move it to " + inQuotes(target) + ": " + ec.message();
+        return {};
     }
-  }
-  return target;
+    for (const char* suffix : kCompanionSuffixes) {
+        if (!exists(path + suffix)) continue;
+        fs::rename(path + suffix, target + suffix, ec);
+        if (ec) {
+            error =
+                "moved it to " + inQuotes(target) + " but cannot move " + inQuotes(path + suffix) + ": " + ec.message();
+            return {};
+        }
+    }
+    return target;
 }
 
 bool exec(sqlite3* db, const char* sql, std::string& error) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-  error = message ? message : sqlite3_errmsg(db);
-  sqlite3_free(message);
-  return false;
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    error = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    return false;
 }
 
 // Write-ahead log with a full sync of every commit: a set is on the disk when it
 // returns, the file is never left half-written, and readers do not block the writer.
 bool configure(sqlite3* db, Verdict verdict, std::string& error) {
-  const QueryResult mode = query(db, "PRAGMA journal_mode=WAL");
-  if (mode.rc != SQLITE_OK || mode.rows.empty() || mode.rows.front().front() != "wal") {
-    error = "cannot switch to a write-ahead log (is the folder writable?): " +
-            std::string(sqlite3_errmsg(db));
-    return false;
-  }
-  if (!exec(db, "PRAGMA synchronous=FULL", error)) return false;
-  if (verdict == Verdict::empty) {
-    const std::string setUp = "BEGIN IMMEDIATE;" + std::string(kCreateTable) +
-                              ";PRAGMA application_id=" + std::to_string(kApplicationId) +
-                              ";PRAGMA user_version=" + std::to_string(kSchemaVersion) +
-                              ";COMMIT;";
-    if (!exec(db, setUp.c_str(), error)) {
-      exec(db, "ROLLBACK", error);
-      return false;
+    const QueryResult mode = query(db, "PRAGMA journal_mode=WAL");
+    if (mode.rc != SQLITE_OK || mode.rows.empty() || mode.rows.front().front() != "wal") {
+        error = "cannot switch to a write-ahead log (is the folder writable?): " + std::string(sqlite3_errmsg(db));
+        return false;
     }
-  }
-  // Our own store is checkpointed on close, which folds the log back into the file.
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  return true;
+    if (!exec(db, "PRAGMA synchronous=FULL", error)) return false;
+    if (verdict == Verdict::empty) {
+        const std::string setUp = "BEGIN IMMEDIATE;" + std::string(kCreateTable) +
+                                  ";PRAGMA application_id=" + std::to_string(kApplicationId) +
+                                  ";PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";COMMIT;";
+        if (!exec(db, setUp.c_str(), error)) {
+            exec(db, "ROLLBACK", error);
+            return false;
+        }
+    }
+    // Our own store is checkpointed on close, which folds the log back into the file.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return true;
 }
 
 }  // namespace
 
-void SqliteStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
-  sqlite3_finalize(statement);
-}
+void SqliteStore::StatementDeleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 SqliteStore::OpenResult SqliteStore::open(const std::string& path, std::ostream& notices) {
-  OpenResult result;
-  if (path.empty()) {
-    result.error = "the store path is empty";
-    return result;
-  }
-  const fs::path parent = fs::path(path).parent_path();
-  if (!parent.empty()) {
-    std::error_code ec;
-    fs::create_directories(parent, ec);
-    if (ec) {
-      result.error = "cannot create folder " + inQuotes(parent.string()) + " for store file " +
-                     inQuotes(path) + ": " + ec.message();
-      return result;
+    OpenResult result;
+    if (path.empty()) {
+        result.error = "the store path is empty";
+        return result;
     }
-  }
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) {
+        std::error_code ec;
+        fs::create_directories(parent, ec);
+        if (ec) {
+            result.error = "cannot create folder " + inQuotes(parent.string()) + " for store file " + inQuotes(path) +
+                           ": " + ec.message();
+            return result;
+        }
+    }
 
-  Connection connection = connect(path);
-  if (connection.verdict == Verdict::unreadable) {
-    connection.db.reset();  // closed before the rename, so no lock or log follows the file
-    std::string moveError;
-    result.movedAsideTo = moveAside(path, moveError);
-    if (result.movedAsideTo.empty()) {
-      result.error = "store file " + inQuotes(path) + " cannot be read as a progress store (" +
-                     connection.detail + ") and " + moveError;
-      return result;
-    }
-    notices << "motostreet: store file " << inQuotes(path) << " could not be read as a progress store ("
-            << connection.detail << "); moved it to " << inQuotes(result.movedAsideTo)
-            << " and started a new store\n";
-    connection = connect(path);
+    Connection connection = connect(path);
     if (connection.verdict == Verdict::unreadable) {
-      connection.detail = "new store file " + inQuotes(path) + " is unreadable: " + connection.detail;
-      connection.verdict = Verdict::failed;
+        connection.db.reset();  // closed before the rename, so no lock or log follows the file
+        std::string moveError;
+        result.movedAsideTo = moveAside(path, moveError);
+        if (result.movedAsideTo.empty()) {
+            result.error = "store file " + inQuotes(path) + " cannot be read as a progress store (" +
+                           connection.detail + ") and " + moveError;
+            return result;
+        }
+        notices << "motostreet: store file " << inQuotes(path) << " could not be read as a progress store ("
+                << connection.detail << "); moved it to " << inQuotes(result.movedAsideTo)
+                << " and started a new store\n";
+        connection = connect(path);
+        if (connection.verdict == Verdict::unreadable) {
+            connection.detail = "new store file " + inQuotes(path) + " is unreadable: " + connection.detail;
+            connection.verdict = Verdict::failed;
+        }
     }
-  }
-  if (connection.verdict == Verdict::failed) {
-    result.error = connection.detail;
-    return result;
-  }
-  if (sqlite3_db_readonly(connection.db.get(), "main") == 1) {
-    result.error = "store file " + inQuotes(path) + " is read-only";
-    return result;
-  }
-  std::string error;
-  if (!configure(connection.db.get(), connection.verdict, error)) {
-    result.error = "cannot set up store file " + inQuotes(path) + ": " + error;
-    return result;
-  }
+    if (connection.verdict == Verdict::failed) {
+        result.error = connection.detail;
+        return result;
+    }
+    if (sqlite3_db_readonly(connection.db.get(), "main") == 1) {
+        result.error = "store file " + inQuotes(path) + " is read-only";
+        return result;
+    }
+    std::string error;
+    if (!configure(connection.db.get(), connection.verdict, error)) {
+        result.error = "cannot set up store file " + inQuotes(path) + ": " + error;
+        return result;
+    }
 
-  std::unique_ptr<SqliteStore> store(new SqliteStore(path, connection.db.release(), notices));
-  if (!store->prepareStatements()) {
-    result.error = "cannot prepare store file " + inQuotes(path) + ": " + sqlite3_errmsg(store->db_);
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path, connection.db.release(), notices));
+    if (!store->prepareStatements()) {
+        result.error = "cannot prepare store file " + inQuotes(path) + ": " + sqlite3_errmsg(store->db_);
+        return result;
+    }
+    result.store = std::move(store);
     return result;
-  }
-  result.store = std::move(store);
-  return result;
 }
 
 SqliteStore::SqliteStore(std::string path, sqlite3* db, std::ostream& notices)
     : path_(std::move(path)), db_(db), notices_(&notices) {}
 
 SqliteStore::~SqliteStore() {
-  // Statements must be finalized before the connection can close.
-  select_.reset();
-  upsert_.reset();
-  clear_.reset();
-  list_.reset();
-  sqlite3_close(db_);
+    // Statements must be finalized before the connection can close.
+    select_.reset();
+    upsert_.reset();
+    clear_.reset();
+    list_.reset();
+    sqlite3_close(db_);
 }
 
 bool SqliteStore::prepareStatements() {
-  auto prepare = [this](const char* sql, Statement& into) {
-    sqlite3_stmt* statement = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-    into.reset(statement);
-    return rc == SQLITE_OK;
-  };
-  return prepare("SELECT value FROM entries WHERE key = ?1 AND kind = ?2", select_) &&
-         prepare("INSERT INTO entries (key, kind, value) VALUES (?1, ?2, ?3) "
-                 "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                 upsert_) &&
-         prepare("DELETE FROM entries", clear_) &&
-         prepare("SELECT key, value FROM entries ORDER BY key", list_);
+    auto prepare = [this](const char* sql, Statement& into) {
+        sqlite3_stmt* statement = nullptr;
+        const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        into.reset(statement);
+        return rc == SQLITE_OK;
+    };
+    return prepare("SELECT value FROM entries WHERE key = ?1 AND kind = ?2", select_) &&
+           prepare(
+               "INSERT INTO entries (key, kind, value) VALUES (?1, ?2, ?3) "
+               "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+               upsert_) &&
+           prepare("DELETE FROM entries", clear_) && prepare("SELECT key, value FROM entries ORDER BY key", list_);
 }
 
 // Steps the select for `key` holding a value of `kind` and returns the statement on that
 // row, or nullptr when there is none (or the read failed). The caller resets it.
 sqlite3_stmt* SqliteStore::findValue(std::string_view key, const char* kind) const {
-  sqlite3_stmt* statement = select_.get();
-  if (bindText(statement, 1, key) != SQLITE_OK ||
-      sqlite3_bind_text(statement, 2, kind, -1, SQLITE_STATIC) != SQLITE_OK) {
-    readFailed(key);
+    sqlite3_stmt* statement = select_.get();
+    if (bindText(statement, 1, key) != SQLITE_OK ||
+        sqlite3_bind_text(statement, 2, kind, -1, SQLITE_STATIC) != SQLITE_OK) {
+        readFailed(key);
+        return nullptr;
+    }
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        readFailing_ = false;
+        return statement;
+    }
+    if (rc != SQLITE_DONE) readFailed(key);
     return nullptr;
-  }
-  const int rc = sqlite3_step(statement);
-  if (rc == SQLITE_ROW) {
-    readFailing_ = false;
-    return statement;
-  }
-  if (rc != SQLITE_DONE) readFailed(key);
-  return nullptr;
 }
 
 void SqliteStore::readFailed(std::string_view key) const {
-  if (!readFailing_) {
-    *notices_ << "motostreet: cannot read " << inQuotes(key) << " from store file " << inQuotes(path_)
-              << ": " << sqlite3_errmsg(db_) << "\n";
-  }
-  readFailing_ = true;
+    if (!readFailing_) {
+        *notices_ << "motostreet: cannot read " << inQuotes(key) << " from store file " << inQuotes(path_) << ": "
+                  << sqlite3_errmsg(db_) << "\n";
+    }
+    readFailing_ = true;
 }
 
 std::int32_t SqliteStore::getInt(std::string_view key) const {
-  ResetOnExit reset(select_.get());
-  sqlite3_stmt* row = findValue(key, "int");
-  return row ? static_cast<std::int32_t>(sqlite3_column_int64(row, 0)) : 0;
+    ResetOnExit reset(select_.get());
+    sqlite3_stmt* row = findValue(key, "int");
+    return row ? static_cast<std::int32_t>(sqlite3_column_int64(row, 0)) : 0;
 }
 
 float SqliteStore::getFloat(std::string_view key) const {
-  ResetOnExit reset(select_.get());
-  sqlite3_stmt* row = findValue(key, "float");
-  return row ? static_cast<float>(sqlite3_column_double(row, 0)) : 0.0f;
+    ResetOnExit reset(select_.get());
+    sqlite3_stmt* row = findValue(key, "float");
+    return row ? static_cast<float>(sqlite3_column_double(row, 0)) : 0.0f;
 }
 
 std::string SqliteStore::getString(std::string_view key) const {
-  ResetOnExit reset(select_.get());
-  sqlite3_stmt* row = findValue(key, "string");
-  if (!row) return {};
-  // Ask for the text before its length: the length is of the form last asked for.
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 0)))
-              : std::string();
+    ResetOnExit reset(select_.get());
+    sqlite3_stmt* row = findValue(key, "string");
+    if (!row) return {};
+    // Ask for the text before its length: the length is of the form last asked for.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 0))) : std::string();
 }
 
 bool SqliteStore::write(sqlite3_stmt* statement, int bindRc, std::string_view what) {
-  const int rc = bindRc == SQLITE_OK ? sqlite3_step(statement) : bindRc;
-  if (rc == SQLITE_DONE) {
-    writeError_.clear();
-    return true;
-  }
-  const bool firstFailure = writeError_.empty();
-  writeError_ = "cannot save " + std::string(what) + " to store file " + inQuotes(path_) + ": " +
-                (bindRc == SQLITE_OK ? sqlite3_errmsg(db_) : sqlite3_errstr(bindRc));
-  // One line per run of failures: a full disk must not flood the log every frame.
-  if (firstFailure) *notices_ << "motostreet: " << writeError_ << "\n";
-  return false;
+    const int rc = bindRc == SQLITE_OK ? sqlite3_step(statement) : bindRc;
+    if (rc == SQLITE_DONE) {
+        writeError_.clear();
+        return true;
+    }
+    const bool firstFailure = writeError_.empty();
+    writeError_ = "cannot save " + std::string(what) + " to store file " + inQuotes(path_) + ": " +
+                  (bindRc == SQLITE_OK ? sqlite3_errmsg(db_) : sqlite3_errstr(bindRc));
+    // One line per run of failures: a full disk must not flood the log every frame.
+    if (firstFailure) *notices_ << "motostreet: " << writeError_ << "\n";
+    return false;
 }
 
 template <typename BindValue>
 void SqliteStore::upsert(std::string_view key, const char* kind, BindValue bindValue) {
-  sqlite3_stmt* statement = upsert_.get();
-  ResetOnExit reset(statement);
-  int rc = bindText(statement, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_text(statement, 2, kind, -1, SQLITE_STATIC);
-  if (rc == SQLITE_OK) rc = bindValue(statement);
-  write(statement, rc, inQuotes(key));
+    sqlite3_stmt* statement = upsert_.get();
+    ResetOnExit reset(statement);
+    int rc = bindText(statement, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(statement, 2, kind, -1, SQLITE_STATIC);
+    if (rc == SQLITE_OK) rc = bindValue(statement);
+    write(statement, rc, inQuotes(key));
 }
 
 void SqliteStore::setInt(std::string_view key, std::int32_t value) {
-  upsert(key, "int", [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+    upsert(key, "int", [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
 }
 
 void SqliteStore::setFloat(std::string_view key, float value) {
-  if (!std::isfinite(value)) return;
-  upsert(key, "float", [value](sqlite3_stmt* s) {
-    return sqlite3_bind_double(s, 3, static_cast<double>(value));
-  });
+    if (!std::isfinite(value)) return;
+    upsert(key, "float", [value](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
 }
 
 void SqliteStore::setString(std::string_view key, std::string_view value) {
-  upsert(key, "string", [value](sqlite3_stmt* s) { return bindText(s, 3, value); });
+    upsert(key, "string", [value](sqlite3_stmt* s) { return bindText(s, 3, value); });
 }
 
 void SqliteStore::clearAll() {
-  ResetOnExit reset(clear_.get());
-  write(clear_.get(), SQLITE_OK, "the cleared store");
+    ResetOnExit reset(clear_.get());
+    write(clear_.get(), SQLITE_OK, "the cleared store");
 }
 
 std::vector<StoreEntry> SqliteStore::entries() const {
-  sqlite3_stmt* statement = list_.get();
-  ResetOnExit reset(statement);
-  std::vector<StoreEntry> result;
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
-    switch (sqlite3_column_type(statement, 1)) {
-      case SQLITE_INTEGER:
-        result.push_back({std::move(key), static_cast<std::int32_t>(sqlite3_column_int64(statement, 1))});
-        break;
-      case SQLITE_FLOAT:
-        result.push_back({std::move(key), static_cast<float>(sqlite3_column_double(statement, 1))});
-        break;
-      default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-        result.push_back({std::move(key), std::string(text ? text : "",
-                                                      static_cast<std::size_t>(
-                                                          sqlite3_column_bytes(statement, 1)))});
-        break;
-      }
+    sqlite3_stmt* statement = list_.get();
+    ResetOnExit reset(statement);
+    std::vector<StoreEntry> result;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+        switch (sqlite3_column_type(statement, 1)) {
+            case SQLITE_INTEGER:
+                result.push_back({std::move(key), static_cast<std::int32_t>(sqlite3_column_int64(statement, 1))});
+                break;
+            case SQLITE_FLOAT:
+                result.push_back({std::move(key), static_cast<float>(sqlite3_column_double(statement, 1))});
+                break;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+                result.push_back(
+                    {std::move(key),
+                     std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)))});
+                break;
+            }
+        }
     }
-  }
-  if (rc != SQLITE_DONE) readFailed("the list of keys");
-  return result;
+    if (rc != SQLITE_DONE) readFailed("the list of keys");
+    return result;
 }
 
 }  // namespace platform

@@ -5,10 +5,10 @@
 namespace platform {
 
 struct StorePathResult {
-  std::string path;   // set on success
-  std::string error;  // set when no folder can be found
+    std::string path;   // set on success
+    std::string error;  // set when no folder can be found
 
-  bool isValid() const { return error.empty(); }
+    bool isValid() const { return error.empty(); }
 };
 
 // The progress file from the environment: $XDG_DATA_HOME/motostreet/progress.db when

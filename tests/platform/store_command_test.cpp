@@ -13,21 +13,21 @@ namespace {
 using Args = std::vector<std::string>;
 
 struct Outcome {
-  int code;
-  std::string out;
-  std::string err;
+    int code;
+    std::string out;
+    std::string err;
 };
 
 Outcome run(const Args& args) {
-  std::ostringstream out, err;
-  const int code = app::runStoreCommand(args, out, err);
-  return {code, out.str(), err.str()};
+    std::ostringstream out, err;
+    const int code = app::runStoreCommand(args, out, err);
+    return {code, out.str(), err.str()};
 }
 
 std::string describe(const Args& args) {
-  std::string text = "motostreet store";
-  for (const std::string& arg : args) text += " [" + arg + "]";
-  return text;
+    std::string text = "motostreet store";
+    for (const std::string& arg : args) text += " [" + arg + "]";
+    return text;
 }
 
 constexpr const char* kSeededListing =
@@ -39,142 +39,144 @@ constexpr const char* kSeededListing =
 
 class StoreCommandTest : public testing::Test {
 protected:
-  void SetUp() override {
-    auto opened = platform::SqliteStore::open(path);
-    ASSERT_TRUE(opened.isValid()) << opened.error;
-    opened.store->setInt("PL_Money", 250);
-    opened.store->setFloat("PL_AirTime", 1.5f);
-    opened.store->setString("PL_PROFILE_NAME", "Ana \"quick\" 李");
-  }
+    void SetUp() override {
+        auto opened = platform::SqliteStore::open(path);
+        ASSERT_TRUE(opened.isValid()) << opened.error;
+        opened.store->setInt("PL_Money", 250);
+        opened.store->setFloat("PL_AirTime", 1.5f);
+        opened.store->setString("PL_PROFILE_NAME", "Ana \"quick\" 李");
+    }
 
-  Args withStore(Args args) const {
-    args.insert(args.begin(), {"--store", path});
-    return args;
-  }
+    Args withStore(Args args) const {
+        args.insert(args.begin(), {"--store", path});
+        return args;
+    }
 
-  TempDir dir;
-  std::string path = dir.file("progress.db");
+    TempDir dir;
+    std::string path = dir.file("progress.db");
 };
 
 TEST_F(StoreCommandTest, ReadsPrintTheValueOrItsDefault) {
-  const std::pair<Args, std::string> cases[] = {
-      {{"list"}, kSeededListing},
-      {{"get-int", "PL_Money"}, "250\n"},
-      {{"get-float", "PL_AirTime"}, "1.5\n"},
-      {{"get-string", "PL_PROFILE_NAME"}, "Ana \"quick\" 李\n"},
-      {{"get-int", "never"}, "0\n"},
-      {{"get-float", "never"}, "0\n"},
-      {{"get-string", "never"}, "\n"},
-      {{"get-float", "PL_Money"}, "0\n"},  // holds an int
-  };
-  for (const auto& [args, expected] : cases) {
-    const Outcome result = run(withStore(args));
-    EXPECT_EQ(result.code, 0) << describe(args) << "\n" << result.err;
-    EXPECT_EQ(result.out, expected) << describe(args);
-    EXPECT_EQ(result.err, "") << describe(args);
-  }
-  const Outcome equalsForm = run({"--store=" + path, "get-int", "PL_Money"});
-  EXPECT_EQ(equalsForm.out, "250\n") << equalsForm.err;
+    const std::pair<Args, std::string> cases[] = {
+        {{"list"}, kSeededListing},
+        {{"get-int", "PL_Money"}, "250\n"},
+        {{"get-float", "PL_AirTime"}, "1.5\n"},
+        {{"get-string", "PL_PROFILE_NAME"}, "Ana \"quick\" 李\n"},
+        {{"get-int", "never"}, "0\n"},
+        {{"get-float", "never"}, "0\n"},
+        {{"get-string", "never"}, "\n"},
+        {{"get-float", "PL_Money"}, "0\n"},  // holds an int
+    };
+    for (const auto& [args, expected] : cases) {
+        const Outcome result = run(withStore(args));
+        EXPECT_EQ(result.code, 0) << describe(args) << "\n" << result.err;
+        EXPECT_EQ(result.out, expected) << describe(args);
+        EXPECT_EQ(result.err, "") << describe(args);
+    }
+    const Outcome equalsForm = run({"--store=" + path, "get-int", "PL_Money"});
+    EXPECT_EQ(equalsForm.out, "250\n") << equalsForm.err;
 }
 
 TEST_F(StoreCommandTest, SetsReadBackThroughGets) {
-  struct Case {
-    Args set;
-    Args get;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {{"set-int", "k", "-2147483648"}, {"get-int", "k"}, "-2147483648\n"},
-      {{"set-int", "k", "2147483647"}, {"get-int", "k"}, "2147483647\n"},
-      {{"set-float", "k", "0.1"}, {"get-float", "k"}, "0.1\n"},
-      {{"set-float", "k", "-1e-30"}, {"get-float", "k"}, "-1e-30\n"},
-      {{"set-float", "k", "16777217"}, {"get-float", "k"}, "16777216\n"},  // nearest float
-      {{"set-string", "k", "--store"}, {"get-string", "k"}, "--store\n"},
-      {{"set-string", "it's \"键\"", "O'Brien"}, {"get-string", "it's \"键\""}, "O'Brien\n"},
-      {{"set-string", "PL_Money", ""}, {"get-int", "PL_Money"}, "0\n"},  // replaced by a string
-  };
-  for (const Case& c : cases) {
-    const Outcome set = run(withStore(c.set));
-    EXPECT_EQ(set.code, 0) << describe(c.set) << "\n" << set.err;
-    EXPECT_EQ(set.out + set.err, "") << describe(c.set);
-    EXPECT_EQ(run(withStore(c.get)).out, c.expected) << describe(c.set);
-  }
-  EXPECT_EQ(run(withStore({"set-float", "PL_AirTime", "0.1"})).code, 0);
-  EXPECT_NE(run(withStore({"list"})).out.find("\"PL_AirTime\": 0.1,"), std::string::npos);
+    struct Case {
+        Args set;
+        Args get;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"set-int", "k", "-2147483648"}, {"get-int", "k"}, "-2147483648\n"},
+        {{"set-int", "k", "2147483647"}, {"get-int", "k"}, "2147483647\n"},
+        {{"set-float", "k", "0.1"}, {"get-float", "k"}, "0.1\n"},
+        {{"set-float", "k", "-1e-30"}, {"get-float", "k"}, "-1e-30\n"},
+        {{"set-float", "k", "16777217"}, {"get-float", "k"}, "16777216\n"},  // nearest float
+        {{"set-string", "k", "--store"}, {"get-string", "k"}, "--store\n"},
+        {{"set-string", "it's \"键\"", "O'Brien"}, {"get-string", "it's \"键\""}, "O'Brien\n"},
+        {{"set-string", "PL_Money", ""}, {"get-int", "PL_Money"}, "0\n"},  // replaced by a string
+    };
+    for (const Case& c : cases) {
+        const Outcome set = run(withStore(c.set));
+        EXPECT_EQ(set.code, 0) << describe(c.set) << "\n" << set.err;
+        EXPECT_EQ(set.out + set.err, "") << describe(c.set);
+        EXPECT_EQ(run(withStore(c.get)).out, c.expected) << describe(c.set);
+    }
+    EXPECT_EQ(run(withStore({"set-float", "PL_AirTime", "0.1"})).code, 0);
+    EXPECT_NE(run(withStore({"list"})).out.find("\"PL_AirTime\": 0.1,"), std::string::npos);
 
-  EXPECT_EQ(run(withStore({"clear"})).code, 0);
-  EXPECT_EQ(run(withStore({"list"})).out, "{}\n");
+    EXPECT_EQ(run(withStore({"clear"})).code, 0);
+    EXPECT_EQ(run(withStore({"list"})).out, "{}\n");
 }
 
 TEST_F(StoreCommandTest, BadUsageExitsTwoAndTouchesNothing) {
-  const std::string untouched = dir.file("untouched.db");
-  auto on = [&](Args args) {
-    args.insert(args.begin(), {"--store", untouched});
-    return args;
-  };
-  const std::pair<Args, std::string> cases[] = {
-      {{}, "missing COMMAND"},
-      {on({}), "missing COMMAND"},
-      {on({"frobnicate"}), "unknown command 'frobnicate'"},
-      {{"--bogus", "list"}, "unknown option '--bogus'"},
-      {{"--store"}, "--store needs a PATH"},
-      {{"--store=", "list"}, "--store needs a non-empty PATH"},
-      {{"--store", untouched, "--store", path, "list"}, "more than once"},
-      {on({"list", "extra"}), "too many arguments for list: 'extra'"},
-      {on({"get-int"}), "get-int needs KEY"},
-      {on({"get-int", "a", "b"}), "too many arguments for get-int: 'b'"},
-      {on({"get-string", ""}), "KEY must not be empty"},
-      {on({"get-int", "\xc0\x80"}), "KEY is not valid UTF-8"},
-      {on({"set-int", "k"}), "set-int needs KEY VALUE"},
-      {on({"set-int", "k", "12x"}), "'12x' is not a whole number"},
-      {on({"set-int", "k", " 12"}), "' 12' is not a whole number"},
-      {on({"set-int", "k", "1.5"}), "'1.5' is not a whole number"},
-      {on({"set-int", "k", ""}), "'' is not a whole number"},
-      {on({"set-int", "k", "2147483648"}), "'2147483648' is out of the 32-bit integer range"},
-      {on({"set-float", "k", "abc"}), "'abc' is not a number"},
-      {on({"set-float", "k", "nan"}), "'nan' is not finite"},
-      {on({"set-float", "k", "-inf"}), "'-inf' is not finite"},
-      {on({"set-float", "k", "1e39"}), "'1e39' is out of the 32-bit float range"},
-      {on({"set-string", "k"}), "set-string needs KEY VALUE"},
-      {on({"set-string", "k", "caf\xe9"}), "VALUE is not valid UTF-8"},
-      {on({"set-string", "k", "\xed\xa0\x80"}), "VALUE is not valid UTF-8"},  // a surrogate
-  };
-  for (const auto& [args, mention] : cases) {
-    const Outcome result = run(args);
-    EXPECT_EQ(result.code, 2) << describe(args);
-    EXPECT_EQ(result.out, "") << describe(args);
-    EXPECT_NE(result.err.find(mention), std::string::npos) << describe(args) << "\n" << result.err;
-    EXPECT_NE(result.err.find("usage: motostreet store"), std::string::npos) << describe(args);
-  }
-  EXPECT_FALSE(std::filesystem::exists(untouched));
-  EXPECT_EQ(run(withStore({"list"})).out, kSeededListing);
+    const std::string untouched = dir.file("untouched.db");
+    auto on = [&](Args args) {
+        args.insert(args.begin(), {"--store", untouched});
+        return args;
+    };
+    const std::pair<Args, std::string> cases[] = {
+        {{}, "missing COMMAND"},
+        {on({}), "missing COMMAND"},
+        {on({"frobnicate"}), "unknown command 'frobnicate'"},
+        {{"--bogus", "list"}, "unknown option '--bogus'"},
+        {{"--store"}, "--store needs a PATH"},
+        {{"--store=", "list"}, "--store needs a non-empty PATH"},
+        {{"--store", untouched, "--store", path, "list"}, "more than once"},
+        {on({"list", "extra"}), "too many arguments for list: 'extra'"},
+        {on({"get-int"}), "get-int needs KEY"},
+        {on({"get-int", "a", "b"}), "too many arguments for get-int: 'b'"},
+        {on({"get-string", ""}), "KEY must not be empty"},
+        {on({"get-int", "\xc0\x80"}), "KEY is not valid UTF-8"},
+        {on({"set-int", "k"}), "set-int needs KEY VALUE"},
+        {on({"set-int", "k", "12x"}), "'12x' is not a whole number"},
+        {on({"set-int", "k", " 12"}), "' 12' is not a whole number"},
+        {on({"set-int", "k", "1.5"}), "'1.5' is not a whole number"},
+        {on({"set-int", "k", ""}), "'' is not a whole number"},
+        {on({"set-int", "k", "2147483648"}), "'2147483648' is out of the 32-bit integer range"},
+        {on({"set-float", "k", "abc"}), "'abc' is not a number"},
+        {on({"set-float", "k", "nan"}), "'nan' is not finite"},
+        {on({"set-float", "k", "-inf"}), "'-inf' is not finite"},
+        {on({"set-float", "k", "1e39"}), "'1e39' is out of the 32-bit float range"},
+        {on({"set-string", "k"}), "set-string needs KEY VALUE"},
+        {on({"set-string", "k", "caf\xe9"}), "VALUE is not valid UTF-8"},
+        {on({"set-string", "k", "\xed\xa0\x80"}), "VALUE is not valid UTF-8"},  // a surrogate
+    };
+    for (const auto& [args, mention] : cases) {
+        const Outcome result = run(args);
+        EXPECT_EQ(result.code, 2) << describe(args);
+        EXPECT_EQ(result.out, "") << describe(args);
+        EXPECT_NE(result.err.find(mention), std::string::npos) << describe(args) << "\n" << result.err;
+        EXPECT_NE(result.err.find("usage: motostreet store"), std::string::npos) << describe(args);
+    }
+    EXPECT_FALSE(std::filesystem::exists(untouched));
+    EXPECT_EQ(run(withStore({"list"})).out, kSeededListing);
 }
 
 TEST_F(StoreCommandTest, HelpGoesToOutAndStoreFailuresExitOne) {
-  const Outcome help = run({"--help"});
-  EXPECT_EQ(help.code, 0);
-  EXPECT_NE(help.out.find("usage: motostreet store"), std::string::npos);
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("usage: motostreet store"), std::string::npos);
 
-  writeBytes(dir.file("a-file"), "x");
-  const std::string blocked = dir.file("a-file/progress.db");
-  const Outcome failed = run({"--store", blocked, "set-int", "k", "1"});
-  EXPECT_EQ(failed.code, 1);
-  EXPECT_EQ(failed.out, "");
-  EXPECT_NE(failed.err.find(dir.file("a-file")), std::string::npos) << failed.err;
+    writeBytes(dir.file("a-file"), "x");
+    const std::string blocked = dir.file("a-file/progress.db");
+    const Outcome failed = run({"--store", blocked, "set-int", "k", "1"});
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_NE(failed.err.find(dir.file("a-file")), std::string::npos) << failed.err;
 }
 
 TEST_F(StoreCommandTest, WithoutStoreUsesTheDataHome) {
-  const char* previous = std::getenv("XDG_DATA_HOME");
-  const std::string saved = previous ? previous : "";
-  setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
-  const Outcome set = run({"set-int", "PL_Money", "7"});
-  const Outcome get = run({"get-int", "PL_Money"});
-  if (previous) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string saved = previous ? previous : "";
+    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    const Outcome set = run({"set-int", "PL_Money", "7"});
+    const Outcome get = run({"get-int", "PL_Money"});
+    if (previous)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 
-  EXPECT_EQ(set.code, 0) << set.err;
-  EXPECT_EQ(get.out, "7\n");
-  EXPECT_TRUE(std::filesystem::exists(dir.file("data/motostreet/progress.db")));
+    EXPECT_EQ(set.code, 0) << set.err;
+    EXPECT_EQ(get.out, "7\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("data/motostreet/progress.db")));
 }
 
 }  // namespace
