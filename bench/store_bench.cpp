@@ -41,6 +41,7 @@ constexpr int kKeys = 200;
 
 std::string keyFor(int i) { return "LV" + std::to_string(i % kKeys) + "_Stars"; }
 
+// Wall-clock time: a set waits on the disk, which CPU time does not see.
 void BM_SetInt(benchmark::State& state) {
     BenchStore bench;
     int i = 0;
@@ -50,16 +51,20 @@ void BM_SetInt(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SetInt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetInt)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The value changes on every set: SQLite skips writing a row whose bytes are unchanged,
+// which would measure a no-op.
 void BM_SetString(benchmark::State& state) {
     BenchStore bench;
-    const std::string value = "2024-05-01 10:00:00";
     int i = 0;
-    for (auto _ : state) bench.store->setString(keyFor(i++), value);
+    for (auto _ : state) {
+        bench.store->setString(keyFor(i), "2024-05-01 10:00:" + std::to_string(i % 60));
+        ++i;
+    }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SetString)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetString)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_GetInt(benchmark::State& state) {
     BenchStore bench;

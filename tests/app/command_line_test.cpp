@@ -6,6 +6,7 @@
 #include <string>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 // Runs the real game binary, as a player or a test script would.
 namespace {
@@ -25,15 +26,25 @@ RunResult runGame(const std::string& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-std::string tempStore(const char* name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("motostreet-cli-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
+// A scratch folder per test, removed when the test ends.
+class CommandLine : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("motostreet-cli-" + std::to_string(getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string tempStore(const char* name) const { return (dir_ / name).string(); }
+
+private:
+    std::filesystem::path dir_;
+};
 
 }  // namespace
 
-TEST(CommandLine, HeadlessFramesInEitherScene) {
+TEST_F(CommandLine, HeadlessFramesInEitherScene) {
     const std::string store = tempStore("frames.db");
     for (const std::string extra : {"", "--scene Main_Game", "--scene Main_Menu --seed 7 --verbose"}) {
         const RunResult r = runGame("--headless --frames 120 --store " + store + " " + extra);
@@ -41,7 +52,7 @@ TEST(CommandLine, HeadlessFramesInEitherScene) {
     }
 }
 
-TEST(CommandLine, HelpVersionAndBadInput) {
+TEST_F(CommandLine, HelpVersionAndBadInput) {
     struct Case {
         std::string args;
         int exitCode;
@@ -67,7 +78,7 @@ TEST(CommandLine, HelpVersionAndBadInput) {
     }
 }
 
-TEST(CommandLine, StoreSubcommandSeesWhatTheGameStores) {
+TEST_F(CommandLine, StoreSubcommandSeesWhatTheGameStores) {
     const std::string store = tempStore("sub.db");
     EXPECT_EQ(runGame("store --store " + store + " set-string 'say \"hi\"' '你好'").exitCode, 0);
     EXPECT_EQ(runGame("store --store " + store + " set-int PL_Money 250").exitCode, 0);
