@@ -78,6 +78,7 @@ void Node::setParent(Node* parent, bool worldPositionStays) {
     } else {
         scene_->roots_.push_back(std::move(self));
     }
+    ++transformVersion_;
     invalidateWorld();
     if (worldPositionStays) {
         setPosition(p);
@@ -157,14 +158,17 @@ glm::mat4 Node::worldToLocalMatrix() const { return glm::inverse(localToWorldMat
 
 void Node::setLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
+    ++transformVersion_;
     invalidateWorld();
 }
 void Node::setLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
+    ++transformVersion_;
     invalidateWorld();
 }
 void Node::setLocalScale(const glm::vec3& s) {
     localScale_ = s;
+    ++transformVersion_;
     invalidateWorld();
 }
 glm::vec3 Node::localEulerAngles() const { return rotation::eulerAngles(localRotation_); }

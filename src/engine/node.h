@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,11 @@ public:
     void setEulerAngles(const glm::vec3& degrees);
     void setPositionAndRotation(const glm::vec3& p, const glm::quat& q);
     glm::vec3 lossyScale() const;
+
+    // Bumped on every change of this node's own local position, rotation, scale or parent.
+    // A node's world pose can only have changed if the version of it or of an ancestor has;
+    // physics compares these to tell when game code moved a body or a collider.
+    std::uint64_t transformVersion() const { return transformVersion_; }
 
     glm::vec3 forward() const;  // world +z of this node
     glm::vec3 right() const;    // world +x
@@ -187,6 +193,7 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 worldMatrix_{1.0f};
     mutable bool worldDirty_ = true;
+    std::uint64_t transformVersion_ = 0;
 };
 
 template <class T> T* Component::getComponent() const { return node_->getComponent<T>(); }
