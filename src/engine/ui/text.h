@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/text_layout.h"
+
+namespace engine {
+
+// A UTF-8 text drawn in the node's rectangle with the UI font.
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }  // labels never swallow the taps meant for their button
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+
+    int fontSize = 14;  // canvas units per em
+    TextAlignment alignment = TextAlignment::UpperLeft;
+    HorizontalOverflow horizontalOverflow = HorizontalOverflow::Wrap;
+    float lineSpacing = 1.0f;  // multiple of the font's line height
+
+    void populate(UiBuildContext& context, const UiRect& rect) override;
+
+    // Lays the text out as it would be drawn at this canvas scale (pixels per unit), reusing
+    // the last layout when nothing that affects it changed. Null when there is no font.
+    const TextLayout* layout(FontSet& fonts, float pixelsPerUnit, const UiRect& rect);
+
+private:
+    std::string text_;
+    std::u32string decoded_;
+    std::uint64_t textVersion_ = 0;
+    // What the cached layout was made from.
+    std::uint64_t layoutVersion_ = ~std::uint64_t{0};
+    TextLayoutSettings layoutSettings_;
+    const FontSet* layoutFonts_ = nullptr;
+    TextLayout layout_;
+};
+
+}  // namespace engine
