@@ -1,0 +1,221 @@
+// Frame time of the renderer at 1280 x 720: a street of a few thousand triangles with four
+// bike-sized meshes riding along it, dust and trails, with and without the sun's shadow map
+// and with a post filter. Needs a display; run it under Xvfb for the software-renderer figure:
+//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" bench/render_bench [FRAMES [SHOT.png]]
+// With SHOT.png it also saves the last frame of the first case.
+// Without a display it says so and exits successfully.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "engine/input/input.h"
+#include "engine/input/pointer_input.h"
+#include "engine/node.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_factory.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/window/sdl_window_host.h"
+#include "engine/world.h"
+
+namespace {
+
+using namespace engine;
+namespace mf = engine::mesh_factory;
+
+MeshPtr bikeMesh(const glm::vec4& paint) {
+    const glm::vec4 black(0.08f, 0.08f, 0.09f, 1.0f), chrome(0.7f, 0.7f, 0.72f, 1.0f), skin(0.85f, 0.65f, 0.5f, 1.0f),
+        suit(0.15f, 0.15f, 0.2f, 1.0f);
+    mf::MeshBuilder b;
+    for (float z : {-0.7f, 0.7f}) {
+        b.add(mf::cylinder(0.32f, 0.14f, 20, mf::Axis::X), mf::trs({0, 0.32f, z}), black);
+        b.add(mf::cylinder(0.2f, 0.16f, 12, mf::Axis::X), mf::trs({0, 0.32f, z}), chrome);
+    }
+    b.add(mf::box({0.28f, 0.3f, 1.1f}), mf::trs({0, 0.62f, 0}), paint);                  // body
+    b.add(mf::box({0.34f, 0.22f, 0.5f}), mf::trs({0, 0.85f, 0.2f}, {-8, 0, 0}), paint);  // tank
+    b.add(mf::box({0.26f, 0.1f, 0.5f}), mf::trs({0, 0.82f, -0.35f}), black);             // seat
+    b.add(mf::wedge({0.36f, 0.3f, 0.35f}), mf::trs({0, 0.8f, 0.6f}, {0, 0, 0}), paint);  // fairing
+    b.add(mf::cylinder(0.03f, 0.8f, 8), mf::trs({0.09f, 0.62f, 0.6f}, {-25, 0, 0}), chrome);
+    b.add(mf::cylinder(0.03f, 0.8f, 8), mf::trs({-0.09f, 0.62f, 0.6f}, {-25, 0, 0}), chrome);
+    b.add(mf::cylinder(0.05f, 0.6f, 10, mf::Axis::Z), mf::trs({0.16f, 0.4f, -0.5f}), chrome);  // exhaust
+    // Rider.
+    b.add(mf::box({0.36f, 0.5f, 0.22f}), mf::trs({0, 1.15f, -0.1f}, {35, 0, 0}), suit);
+    b.add(mf::sphere(0.15f, 8, 12), mf::trs({0, 1.5f, 0.12f}), paint);
+    for (float x : {-0.2f, 0.2f}) {
+        b.add(mf::box({0.1f, 0.1f, 0.45f}), mf::trs({x, 1.2f, 0.2f}, {20, 0, 0}), suit);
+        b.add(mf::box({0.12f, 0.12f, 0.45f}), mf::trs({x, 0.85f, -0.2f}, {60, 0, 0}), suit);
+        b.add(mf::sphere(0.05f, 4, 6), mf::trs({x, 1.1f, 0.42f}), skin);
+    }
+    return b.build();
+}
+
+struct Street {
+    std::vector<Node*> bikes;
+    Camera* camera = nullptr;
+    Light* sun = nullptr;
+};
+
+Street buildStreet(World& world) {
+    Street s;
+    world.createNode("Environment")->addComponent<Environment>();
+    Node* sunNode = world.createNode("Sun");
+    sunNode->setEulerAngles({45, 30, 0});
+    s.sun = sunNode->addComponent<Light>(LightType::Directional);
+    s.sun->castShadows = true;
+
+    const auto place = [&](MeshPtr mesh, const Material& m, glm::vec3 at) {
+        Node* n = world.createNode("Part");
+        n->setPosition(at);
+        n->addComponent<MeshRenderer>(std::move(mesh), m);
+    };
+    Material grass, road, kerb, facade, pole;
+    grass.baseColor = {0.3f, 0.45f, 0.25f, 1};
+    grass.castShadows = false;  // flat ground shades nothing; keeping it out saves shadow-map fill
+    road.baseColor = {0.22f, 0.22f, 0.24f, 1};
+    road.pattern = ProceduralTexture::RoadMarkings;
+    road.patternScale = {1.0f / 12.0f, 1.0f};
+    road.castShadows = false;
+    kerb.baseColor = {0.8f, 0.1f, 0.1f, 1};
+    kerb.pattern = ProceduralTexture::KerbStripes;
+    facade.baseColor = {0.7f, 0.6f, 0.5f, 1};
+    facade.pattern = ProceduralTexture::BuildingWindows;
+    facade.patternColor = {1.0f, 0.9f, 0.6f, 1};
+    pole.baseColor = {0.4f, 0.4f, 0.42f, 1};
+    place(std::make_shared<Mesh>(mf::plane(400, 600)), grass, {0, -0.02f, 200});
+    place(std::make_shared<Mesh>(mf::plane(12, 600)), road, {0, 0, 200});
+    for (float side : {-6.3f, 6.3f})
+        place(std::make_shared<Mesh>(mf::box({0.6f, 0.15f, 600})), kerb, {side, 0.07f, 200});
+    auto lampPost = std::make_shared<Mesh>(mf::cylinder(0.08f, 6.0f, 10));
+    auto lampHead = std::make_shared<Mesh>(mf::sphere(0.25f, 6, 10));
+    for (int i = 0; i < 24; ++i) {
+        const float z = static_cast<float>(i) * 25.0f;
+        for (float side : {-1.0f, 1.0f}) {
+            const float height = 10.0f + static_cast<float>((i * 7 + static_cast<int>(side + 1)) % 5) * 4.0f;
+            place(std::make_shared<Mesh>(mf::box({12, height, 18})), facade, {side * 16.0f, height * 0.5f, z});
+            place(lampPost, pole, {side * 7.0f, 3.0f, z + 12.0f});
+            place(lampHead, pole, {side * 7.0f, 6.1f, z + 12.0f});
+        }
+    }
+    const glm::vec4 paints[] = {
+        {0.9f, 0.1f, 0.1f, 1}, {0.1f, 0.3f, 0.9f, 1}, {0.95f, 0.75f, 0.1f, 1}, {0.1f, 0.7f, 0.3f, 1}};
+    for (int i = 0; i < 4; ++i) {
+        Node* bike = world.createNode("Bike");
+        Material paint;
+        paint.specular = 0.6f;
+        bike->addComponent<MeshRenderer>(bikeMesh(paints[i]), paint);
+        Node* exhaust = world.createNode("Exhaust", bike);
+        exhaust->setLocalPosition({0.16f, 0.4f, -0.8f});
+        exhaust->setLocalEulerAngles({0, 180, 0});
+        auto* smoke = exhaust->addComponent<ParticleSystem>();
+        smoke->emissionRate = 30;
+        smoke->startColor = {0.6f, 0.6f, 0.6f, 0.5f};
+        smoke->gravity = -0.05f;
+        Node* tail = world.createNode("TailLight", bike);
+        tail->setLocalPosition({0, 0.8f, -0.7f});
+        auto* trail = tail->addComponent<TrailRenderer>();
+        trail->startColor = {1, 0.1f, 0.1f, 0.8f};
+        auto* brake = tail->addComponent<Light>(LightType::Point);
+        brake->color = {1, 0.1f, 0.1f};
+        brake->range = 4;
+        s.bikes.push_back(bike);
+    }
+    Node* cam = world.createNode("Camera");
+    s.camera = cam->addComponent<Camera>();
+    return s;
+}
+
+struct Result {
+    double median, p99;
+    long triangles;
+    int drawCalls;
+};
+
+Result measure(World& world, SdlWindowHost& host, Street& s, int frames) {
+    std::vector<double> ms;
+    long triangles = 0;
+    int calls = 0;
+    for (int f = -30; f < frames; ++f) {  // 30 frames to warm up (uploads, shader variants)
+        const auto start = std::chrono::steady_clock::now();
+        float dt = 0;
+        host.beginFrame(dt);
+        world.tick(1.0f / 60.0f);
+        const float t = static_cast<float>(world.time().time());
+        for (std::size_t i = 0; i < s.bikes.size(); ++i) {
+            const float lane = -3.0f + 2.0f * static_cast<float>(i);
+            s.bikes[i]->setPosition({lane + std::sin(t + static_cast<float>(i)) * 0.8f, 0,
+                                     20.0f + t * 25.0f + static_cast<float>(i) * 4.0f});
+            s.bikes[i]->setEulerAngles(
+                {0, std::cos(t + static_cast<float>(i)) * 8.0f, std::sin(t + static_cast<float>(i)) * 20.0f});
+        }
+        const glm::vec3 lead = s.bikes[1]->position();
+        s.camera->node().setPosition(lead + glm::vec3(0, 2.2f, -6.0f));
+        s.camera->node().lookAt(lead + glm::vec3(0, 1.0f, 4.0f));
+        host.endFrame(world);
+        glFinish();  // the software renderer may still be drawing; count all of it
+        const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (f >= 0) ms.push_back(took);
+        triangles = host.renderer().stats().triangles;
+        calls = host.renderer().stats().drawCalls;
+    }
+    std::sort(ms.begin(), ms.end());
+    const auto pick = [&](double q) {
+        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
+    };
+    return {pick(0.5), pick(0.99), triangles, calls};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    const std::string shot = argc > 2 ? argv[2] : "";
+    std::string why;
+    if (!SdlWindowHost::displayAvailable(&why)) {
+        std::printf("render_bench: skipped (%s)\n", why.c_str());
+        return 0;
+    }
+    Input input;
+    PointerInput pointers;
+    WindowDef def;
+    def.vsync = false;
+    def.resizable = false;
+    def.shadows = WindowDef::Shadows::On;  // each case sets its own
+    std::string error;
+    auto host = SdlWindowHost::create(def, input, pointers, error);
+    if (!host) {
+        std::printf("render_bench: skipped (%s)\n", error.c_str());
+        return 0;
+    }
+    std::printf("render_bench: %s, %d x %d, %d frames per case\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), host->drawableSize().x, host->drawableSize().y,
+                frames);
+    struct Case {
+        const char* name;
+        bool shadows;
+        bool blur;
+    };
+    for (const Case& c :
+         {Case{"shadows on", true, false}, Case{"shadows off", false, false}, Case{"shadows on + blur", true, true}}) {
+        World world;
+        Street s = buildStreet(world);
+        host->renderer().settings.shadows = c.shadows;
+        s.camera->blur = c.blur;
+        const Result r = measure(world, *host, s, frames);
+        std::printf("  %-20s median %6.2f ms   p99 %6.2f ms   %ld triangles, %d draw calls\n", c.name, r.median, r.p99,
+                    r.triangles, r.drawCalls);
+        if (!shot.empty() && c.shadows && !c.blur) {
+            const std::string failed = host->saveScreenshot(shot);
+            if (!failed.empty()) std::printf("render_bench: %s\n", failed.c_str());
+        }
+    }
+    return 0;
+}
