@@ -1,0 +1,221 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "bike/bike_effects.h"
+#include "bike/kest_ui_controller.h"
+#include "engine/audio/audio_source.h"
+#include "engine/component.h"
+#include "engine/node.h"
+#include "engine/object.h"
+
+namespace engine {
+class Collider;
+class RigidBody;
+class WheelCollider;
+class Input;
+}  // namespace engine
+
+// Where a player's bike takes its input from (an AI bike ignores it).
+enum class ControlMode : int { simple = 1, touch = 2 };
+
+// A rideable motorbike: the component on the bike's root node, shared by the player and the
+// computer riders. At creation it builds and tunes its two wheel colliders; every physics
+// step it reads the input and runs the gearbox, brakes, grip, boost, engine and steering;
+// every frame it turns the handlebar, leans and pitches the visual body and keeps the rigid
+// body upright. Speeds are in the bike's speed unit, 2.7 x metres per second.
+class BikeControl : public engine::Component {
+public:
+    using NodeRef = engine::Weak<engine::Node>;
+    using SoundRef = engine::Weak<engine::AudioSource>;
+
+    struct ConnectWheel {
+        NodeRef wheelFront, wheelBack;  // visual wheels; they spin
+        NodeRef AxleFront, AxleBack;    // visual axles; they follow the suspension
+    };
+    struct WheelSetting {
+        float Radius = 0.3f;     // wheel collider radius, metres
+        float Weight = 1000.0f;  // wheel collider mass, kg (only its spin inertia)
+        float Distance = 0.2f;   // suspension travel, metres; also the axles' travel each way
+    };
+    struct BikeWheels {
+        ConnectWheel wheels;
+        WheelSetting setting;
+    };
+    struct BikeLights {
+        std::vector<NodeRef> brakeLights;  // light nodes; the effects give them intensity
+    };
+    struct BikeSounds {
+        SoundRef IdleEngine, LowEngine, HighEngine;  // engine loops mixed by pitch
+        SoundRef lowCrash;                           // collision
+        SoundRef nitro;                              // boost loop
+        SoundRef switchGear;                         // gear change
+    };
+    struct BikeParticles {
+        NodeRef brakeParticlePrefab;             // template of the per-wheel surface effect; optional
+        NodeRef shiftParticle1, shiftParticle2;  // fed while boosting
+    };
+    // One ground surface, matched by the touched collider's tag.
+    struct HitGround {
+        std::string tag = "street";
+        bool grounded = false;       // throws particles whenever rolled over above speed 5
+        std::string brakeSound;      // clip played while skidding
+        std::string groundSound;     // rolling clip
+        glm::vec4 brakeColor{1.0f};  // start colour of the wheel particles, r g b a
+    };
+    // The tuning record; the garage upgrades and the AI difficulty scale some of it.
+    struct BikeSetting {
+        bool showNormalGizmos = false;  // editor aid only
+        std::vector<HitGround> hitGround;
+        NodeRef bikerMan;                          // the rider's root node
+        std::vector<NodeRef> cameraSwitchView;     // fixed camera viewpoints
+        NodeRef MainBody;                          // visual body, pitched and leaned
+        NodeRef bikeSteer;                         // handlebar / fork
+        float maxWheelie = 40.0f;                  // degrees
+        float speedWheelie = 30.0f;                // degrees per second scale
+        float slipBrake = 3.0f;                    // rear grip divisor under handbrake with throttle
+        float springs = 35000.0f;                  // N/m, both wheels
+        float dampers = 4000.0f;                   // N s/m, both wheels
+        float bikePower = 120.0f;                  // torque factor without boost
+        float shiftPower = 150.0f;                 // torque factor while boosting
+        float brakePower = 8000.0f;                // brake torque, N m
+        glm::vec3 shiftCentre{0.0f, -0.6f, 0.0f};  // centre of mass while riding, bike frame
+        float maxSteerAngle = 30.0f;               // front steering lock, degrees
+        float maxTurn = 1.5f;                      // body lean per degree of handlebar angle
+        float shiftDownRPM = 1500.0f;
+        float shiftUpRPM = 4000.0f;
+        float idleRPM = 700.0f;
+        float stiffness = 1.0f;  // tyre friction stiffness
+        bool automaticGear = true;
+        std::vector<float> gears{-10.0f, 9.0f, 6.0f, 4.5f, 3.0f, 2.5f};  // 0 reverse, then forward
+        float LimitBackwardSpeed = 60.0f;                                // speed units
+        float LimitForwardSpeed = 220.0f;                                // speed units
+    };
+    struct WheelComponent {
+        NodeRef wheel;  // visual wheel
+        NodeRef axle;   // visual axle
+        engine::Weak<engine::WheelCollider> collider;
+        glm::vec3 startPos{0.0f};  // the axle's local position at creation
+        float rotation = 0.0f;     // visual spin angle, degrees 0 .. 360
+        float maxSteer = 0.0f;     // steering lock of this wheel, degrees
+        bool drive = false;
+        float pos_y = 0.0f;  // local height of the wheel collider node at creation
+    };
+
+    BikeControl();
+    ~BikeControl() override;
+
+    engine::Weak<KestUIController> fakeHorizontalUp;
+    engine::Weak<KestUIController> fakeHorizontalDown;
+    engine::Weak<KestUIController> fakeVerticalUp;
+    engine::Weak<KestUIController> fakeVerticalDown;
+    engine::Weak<KestUIController> fakeJump;
+    ControlMode controlMode = ControlMode::simple;
+    bool activeControl = false;
+    bool isAIControlled = false;
+    bool tiltControls = false;
+    float tiltSen = 1.0f;
+    BikeWheels bikeWheels;
+    BikeLights bikeLights;
+    BikeSounds bikeSounds;
+    BikeParticles bikeParticles;
+    BikeSetting bikeSetting;
+    bool grounded = true;  // the rear wheel touched the ground in the last step
+    bool crashedOnce = false;
+    bool crash = false;
+    float steer = 0.0f;     // -1 left .. +1 right
+    bool brake = false;     // handbrake
+    bool Backward = false;  // rolling backwards in reverse gear
+    float steer2 = 0.0f;    // smoothed handlebar angle, degrees
+    float accel = 0.0f;     // + forward, - brake / reverse
+    float curTorque = 100.0f;
+    float powerShift = 100.0f;  // boost reserve 0 .. 100
+    bool shift = false;         // boost requested
+    float speed = 0.0f;
+    int currentGear = 0;
+    bool NeutralGear = true;
+    float motorRPM = 0.0f;
+    float accelFwd = 0.0f;  // touch mode
+    float accelBack = 0.0f;
+    float steerAmount = 0.0f;
+
+    WheelComponent SetWheelComponent(engine::Node* wheel, engine::Node* axle, bool drive, float maxSteer, float pos_y);
+    void ShiftUp();
+    void ShiftDown();
+    static bool FloatToBool(float f) { return f == 1.0f; }
+
+    // The sensory side of the step; a do-nothing default until one is given.
+    void setEffects(std::unique_ptr<BikeEffects> effects);
+    BikeEffects& effects() { return *effects_; }
+
+    // Read-only views of private state, for the dashboard, tests and tools.
+    float shiftDelayTime() const { return shiftDelay; }
+    float wantedEngineRPM() const { return wantedRPM; }
+    float gripDivisor() const { return slip; }
+    bool boosting() const { return shifting; }
+    bool boostAllowed() const { return shifmotor; }
+    float wheelieAngle() const { return Wheelie; }
+    float leanAngle() const { return MotorRotation; }
+    const std::array<WheelComponent, 2>& wheelRecords() const { return wheels; }
+    engine::RigidBody* rigidbody() const { return myRigidbody.get(); }
+    // The bike lacked a reference it needs at creation and does nothing.
+    bool broken() const { return broken_; }
+
+    void awake() override;
+    void fixedUpdate() override;
+    void update() override;
+    void onCollisionEnter(const engine::Collision& collision) override;
+
+private:
+    friend class BikeEffects;
+
+    void holdBody();
+    void readInput(engine::Input* input);
+    void automaticGearbox();
+    void reverse();
+    float wheelPass(float dt);
+    void boost(float dt);
+    void engineSpeed(float driveRPM);
+    void drive();
+    void wheelContact(int index, WheelComponent& w);
+
+    std::array<NodeRef, 4> Particle;  // per-wheel surface effect nodes, by wheel index
+    glm::quat SteerRotation{1, 0, 0, 0};
+    float MotorRotation = 0.0f;
+    float slip = 0.0f;
+    bool shifmotor = false;
+    float flipRotate = 0.0f;
+    std::array<float, 22> efficiencyTable;
+    float efficiencyTableStep = 250.0f;
+    float shiftDelay = 0.0f;
+    float Pitch = 0.0f;
+    float PitchDelay = 0.0f;
+    float shiftTime = 0.0f;
+    float wantedRPM = 0.0f;
+    float w_rotate = 0.0f;
+    engine::Weak<engine::RigidBody> myRigidbody;
+    bool shifting = false;
+    float Wheelie = 0.0f;
+    glm::quat deltaRotation1{0, 0, 0, 0};
+    glm::quat deltaRotation2{0, 0, 0, 0};
+    std::array<WheelComponent, 2> wheels;
+
+    std::unique_ptr<BikeEffects> effects_;
+    std::array<engine::Weak<engine::Collider>, 2> wheelMeshColliders_;  // on the visual wheels
+    bool broken_ = false;
+    bool stepped_ = false;  // a physics step has run, so the wheels' ground hits are real
+};
+
+// The private state the effects drive (engine pitch, shift hold-off, per-wheel nodes).
+inline float& BikeEffects::pitch(BikeControl& b) { return b.Pitch; }
+inline float& BikeEffects::pitchDelay(BikeControl& b) { return b.PitchDelay; }
+inline float& BikeEffects::shiftTime(BikeControl& b) { return b.shiftTime; }
+inline bool BikeEffects::shifting(const BikeControl& b) { return b.shifting; }
+inline std::array<engine::Weak<engine::Node>, 4>& BikeEffects::particleSlots(BikeControl& b) { return b.Particle; }

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "bike/bike_catalog.h"
+
+namespace {
+
+TEST(BikeCatalog, TheShippedBikesLoadWithTheirLockKeysAndOneFreeBike) {
+    const BikeCatalogResult r = loadBikeCatalog(std::string(MOTOSTREET_SOURCE_DATA_DIR) + "/bikes.json");
+    ASSERT_TRUE(r.isValid()) << r.error;
+    const auto& bikes = r.catalog->bikes;
+    ASSERT_GE(bikes.size(), 4u);
+    std::set<std::string> keys;
+    int free = 0;
+    for (const BikeEntry& b : bikes) {
+        if (b.lockKey.empty()) ++free;
+        keys.insert(b.lockKey);
+    }
+    EXPECT_GE(free, 1);
+    for (const char* key : {"UL_Harley", "UL_Duke", "UL_R1"}) EXPECT_EQ(keys.count(key), 1u) << key;
+    // Each bike is its own: no two share their power and top speed.
+    std::set<std::pair<float, float>> character;
+    for (const BikeEntry& b : bikes) character.insert({b.tuning.bikePower, b.tuning.LimitForwardSpeed});
+    EXPECT_EQ(character.size(), bikes.size());
+}
+
+TEST(BikeCatalog, OmittedTuningKeepsTheBikeDefaults) {
+    const BikeCatalogResult r = parseBikeCatalog(
+        R"({"bikes": [{"name": "Plain", "mass": 210, "wheelbase": 1.5, "wheelRadius": 0.32,
+                       "body": {"center": [0, 0.1, 0], "size": [0.4, 0.6, 1.6]},
+                       "tuning": {"bikePower": 130, "gears": [-8, 8, 5, 3]}}]})",
+        "bikes.json");
+    ASSERT_TRUE(r.isValid()) << r.error;
+    const BikeEntry& b = r.catalog->bikes[0];
+    const BikeControl::BikeSetting defaults;
+    EXPECT_EQ(b.lockKey, "");
+    EXPECT_FLOAT_EQ(b.mass, 210.0f);
+    EXPECT_FLOAT_EQ(b.wheels.Radius, 0.32f);
+    EXPECT_FLOAT_EQ(b.wheels.Weight, BikeEntry{}.wheels.Weight);
+    EXPECT_FLOAT_EQ(b.tuning.bikePower, 130.0f);
+    EXPECT_EQ(b.tuning.gears, (std::vector<float>{-8, 8, 5, 3}));
+    EXPECT_FLOAT_EQ(b.tuning.LimitForwardSpeed, defaults.LimitForwardSpeed);
+    EXPECT_EQ(b.tuning.shiftCentre, defaults.shiftCentre);
+    EXPECT_TRUE(b.tuning.automaticGear);
+}
+
+// A valid bike with one field replaced; `field` is a JSON member text put in place.
+std::string withField(const std::string& name, const std::string& field) {
+    return R"({"bikes": [{"name": ")" + name + R"(", "mass": 200, "wheelbase": 1.4, "wheelRadius": 0.3,
+                         "body": {"center": [0, 0, 0], "size": [0.4, 0.6, 1.5]}, )" +
+           field + "}]}";
+}
+
+TEST(BikeCatalog, ABadFileIsOneLineNamingTheFileTheBikeAndTheField) {
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {withField("Duke", R"("lockKey": "", "tuning": {"bikePower": 0})"),
+         R"(data/bikes.json: bike "Duke": field "tuning.bikePower": must be a number > 0)"},
+        {withField("Duke", R"("lockKey": "", "tuning": {"bikePower": "fast"})"),
+         R"(data/bikes.json: bike "Duke": field "tuning.bikePower": must be a number > 0)"},
+        {withField("Duke", R"("lockKey": "", "tuning": {"bikepower": 120})"),
+         R"(data/bikes.json: bike "Duke": field "tuning.bikepower": unknown field)"},
+        {withField("R1", R"("tuning": {"gears": [-10, 9, 0]})"),
+         R"(data/bikes.json: bike "R1": field "tuning.gears[2]": must be a number > 0)"},
+        {withField("R1", R"("tuning": {"gears": [10, 9]})"),
+         R"(data/bikes.json: bike "R1": field "tuning.gears[0]": must be a number < 0 (the reverse ratio))"},
+        {withField("R1", R"("tuning": {"shiftUpRPM": 1000})"),
+         R"(data/bikes.json: bike "R1": field "tuning.shiftUpRPM": must be above shiftDownRPM (1500))"},
+        {withField("R1", R"("tuning": {"shiftCentre": [0, -0.6]})"),
+         R"(data/bikes.json: bike "R1": field "tuning.shiftCentre": must be an array of 3 numbers from -2 to 2)"},
+        {withField("R1", R"("tuning": {"hitGround": [{"tag": "grass", "brakeColor": [1, 1, 1]}]})"),
+         R"(data/bikes.json: bike "R1": field "tuning.hitGround[0].brakeColor": must be an array of 4 numbers from 0 to 1 (r g b a))"},
+        {withField("Harley", R"("look": {"style": "chopper"})"),
+         R"(data/bikes.json: bike "Harley": field "look.style": must be one of sport, naked, cruiser, touring)"},
+        {R"({"bikes": [{"name": "Scout", "wheelbase": 1.4, "wheelRadius": 0.3, "body": {"center": [0,0,0], "size": [1,1,1]}}]})",
+         R"(data/bikes.json: bike "Scout": field "mass": missing; must be a number from 20 to 2000)"},
+        {R"({"bikes": [{"mass": 200}]})", R"(data/bikes.json: bike 0: field "name": missing; must be a string)"},
+        {withField("Duke", R"("lockKey": "UL_Duke")"),
+         R"(data/bikes.json: no free bike: at least one bike needs an empty or missing "lockKey")"},
+        {R"({"bikes": []})", R"(data/bikes.json: field "bikes": must be a non-empty array of bikes)"},
+        {R"({"bikes": [)", ""},  // checked below: a parse error names the place
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const BikeCatalogResult r = parseBikeCatalog(c.text, "data/bikes.json");
+        ASSERT_FALSE(r.isValid());
+        if (!c.message.empty()) {
+            EXPECT_EQ(r.error, c.message);
+        } else {
+            EXPECT_EQ(r.error.rfind("data/bikes.json: not valid JSON: ", 0), 0u) << r.error;
+            EXPECT_NE(r.error.find("line 1"), std::string::npos) << r.error;
+        }
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(BikeCatalog, TwoBikesMayNotShareANameOrALockKey) {
+    const std::string bike = R"({"name": "A", "mass": 200, "wheelbase": 1.4, "wheelRadius": 0.3,
+                                 "body": {"center": [0, 0, 0], "size": [0.4, 0.6, 1.5]}})";
+    const BikeCatalogResult r = parseBikeCatalog("{\"bikes\": [" + bike + "," + bike + "]}", "b.json");
+    EXPECT_EQ(r.error, R"(b.json: bike "A": field "name": another bike has this name)");
+}
+
+TEST(BikeCatalog, AMissingFileSaysSo) {
+    const BikeCatalogResult r = loadBikeCatalog("/nonexistent/bikes.json");
+    EXPECT_EQ(r.error, "/nonexistent/bikes.json: cannot be opened");
+}
+
+}  // namespace
