@@ -284,8 +284,10 @@ void AudioSystem::assignVoices() {
     for (std::size_t i = 0; i < heard; ++i) winner[static_cast<std::size_t>(wanted[i] - tracks_.data())] = true;
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
         Track& t = tracks_[i];
-        if (!winner[i]) release(t);  // silent, stopped, or outranked: plays on without a voice
-        else if (t.voice >= 0) busy[static_cast<std::size_t>(t.voice)] = true;
+        if (!winner[i])
+            release(t);  // silent, stopped, or outranked: plays on without a voice
+        else if (t.voice >= 0)
+            busy[static_cast<std::size_t>(t.voice)] = true;
     }
 
     for (std::size_t i = 0; i < heard; ++i) {

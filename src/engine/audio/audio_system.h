@@ -35,6 +35,12 @@ struct AudioSystemDef {
     SoundBank* bank = nullptr;
 };
 inline AudioSystemDef defaultAudioSystemDef() { return {}; }
+// The null back end: what --headless and game tests use.
+inline AudioSystemDef silentAudioSystemDef() {
+    AudioSystemDef def;
+    def.openDevice = false;
+    return def;
+}
 
 // Plays the world's AudioSources through OpenAL Soft. Registers as a world system and as
 // the service AudioSystem::of(world). Once per frame, after lateUpdate, it moves the

@@ -36,9 +36,9 @@ public:
         float gain = 1.0f;   // 0 .. 1
         float pitch = 1.0f;  // > 0
         bool loop = false;
-        bool spatial = false;      // false: centred on the listener, no distance fading
-        glm::vec3 position{0.0f};  // world metres (spatial only)
-        glm::vec3 velocity{0.0f};  // metres per second (spatial only; Doppler)
+        bool spatial = false;        // false: centred on the listener, no distance fading
+        glm::vec3 position{0.0f};    // world metres (spatial only)
+        glm::vec3 velocity{0.0f};    // metres per second (spatial only; Doppler)
         float minDistance = 5.0f;    // metres: full gain inside
         float maxDistance = 150.0f;  // metres: no further fading beyond
     };
@@ -64,8 +64,8 @@ private:
     void* device_ = nullptr;   // ALCdevice*
     void* context_ = nullptr;  // ALCcontext*
     std::string name_;
-    std::vector<unsigned> voices_;                      // ALuint sources
-    std::map<const AudioClip*, unsigned> buffers_;      // ALuint buffers, one per clip
+    std::vector<unsigned> voices_;                  // ALuint sources
+    std::map<const AudioClip*, unsigned> buffers_;  // ALuint buffers, one per clip
     void (*deferUpdates_)() = nullptr;
     void (*processUpdates_)() = nullptr;
 };

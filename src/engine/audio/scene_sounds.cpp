@@ -185,8 +185,7 @@ AudioClip splashBike() {
         const double t = static_cast<double>(i) / kRate;
         const double f = hz(t);
         const double c = 0.5 + 0.5 * std::cos(kTwoPi * phase[i]);
-        const float tone =
-            series.at(phase[i], f) + 0.3f * static_cast<float>(std::sin(kTwoPi * 0.5 * phase[i]));
+        const float tone = series.at(phase[i], f) + 0.3f * static_cast<float>(std::sin(kTwoPi * 0.5 * phase[i]));
         const float loud = static_cast<float>(0.45 + 0.55 * (f - 45.0) / 115.0);
         out[i] = loud * (tone + 0.5f * static_cast<float>(c * c * c * c) * exhaust.process(rng.next()));
     }

@@ -1,6 +1,9 @@
 #include "engine/audio/sound_bank.h"
 
 #include <chrono>
+#include <future>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -30,7 +33,16 @@ const AudioClip* SoundBank::get(std::string_view name) {
 }
 
 void SoundBank::synthesiseAll() {
-    for (const auto& [name, entry] : entries_) get(name);
+    // Recipes share nothing, so they run side by side; start-up waits for the longest one
+    // rather than for the sum of them.
+    const auto begin = std::chrono::steady_clock::now();
+    std::vector<std::pair<Entry*, std::future<AudioClip>>> running;
+    for (auto& [name, entry] : entries_)
+        if (!entry.clip && entry.recipe) running.emplace_back(&entry, std::async(std::launch::async, entry.recipe));
+    for (auto& [entry, clip] : running) entry->clip = std::make_unique<AudioClip>(clip.get());
+    for (auto& [name, entry] : entries_)
+        if (!entry.clip) entry.clip = std::make_unique<AudioClip>();
+    synthesisSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
 }  // namespace engine

@@ -25,9 +25,10 @@ public:
 
     // The clip, synthesised on first use; null for a name the bank does not know.
     const AudioClip* get(std::string_view name);
-    // Makes every clip not made yet (a start-up that wants no synthesis later).
+    // Makes every clip not made yet, the recipes in parallel (a start-up that wants no
+    // synthesis later). Recipes must not share state.
     void synthesiseAll();
-    // Wall-clock seconds spent in recipes so far.
+    // Wall-clock seconds spent making clips so far.
     double synthesisSeconds() const { return synthesisSeconds_; }
 
 private:

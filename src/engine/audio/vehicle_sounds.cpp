@@ -188,14 +188,14 @@ AudioClip crashLow() {
         synth::Envelope lowEnv(0.002, 0.12), crackEnv(0.001, 0.05);
         for (float& v : out) {
             const float x = rng.next();
-            v += 0.8f * low.process(x) * lowEnv.next() + 0.5f * crack.process(x) * crackEnv.next();
+            v += 2.0f * low.process(x) * lowEnv.next() + 1.5f * crack.process(x) * crackEnv.next();
         }
     }
     // Debris settling.
     Noise rng(302);
     for (int k = 0; k < 8; ++k) {
         const double at = rng.uniform(0.05f, 0.7f);
-        const float gain = 0.35f * static_cast<float>(1.0 - at);
+        const float gain = 1.2f * static_cast<float>(1.0 - at);
         synth::addAt(out, noiseBurst(0.04, rng.uniform(1500.0f, 4000.0f), 3.0, 0.01, 310u + k), synth::samplesFor(at),
                      gain);
     }
