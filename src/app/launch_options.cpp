@@ -22,6 +22,15 @@ ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::ve
     cli.add_option("--scene", o.scene, "Scene to start in")->check(CLI::IsMember(sceneNames));
     cli.add_option("--frames", o.frames, "Run this many frames, then exit 0")->check(CLI::NonNegativeNumber);
     cli.add_flag("--verbose", o.verbose, "Keep the debug log on for the whole run");
+    int level = 0;
+    auto* levelOption =
+        cli.add_option("--level", level, "Level index raced in Main_Game (checked against the level table)")
+            ->check(CLI::NonNegativeNumber);
+    cli.add_option("--data", o.dataDir,
+                   "Game data folder (default: the source tree's data/ from a build, else the installed one)");
+    cli.add_flag("--summary", o.summary, "At exit print one JSON object with the run's results on standard output");
+    cli.add_option("--max-sim-seconds", o.maxSimSeconds, "Stop a headless run after this many seconds of game time")
+        ->check(CLI::PositiveNumber);
 
     try {
         cli.parse(argc, argv);
@@ -37,5 +46,6 @@ ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::ve
         return {std::nullopt, 0};
     }
     if (seedOption->count() > 0) o.seed = seed;
+    if (levelOption->count() > 0) o.level = level;
     return {o, 0};
 }

@@ -11,8 +11,12 @@ struct LaunchOptions {
     std::optional<std::uint64_t> seed;  // none: a fresh seed each run
     std::string storePath;              // empty: the default file in the user's data folder
     std::string scene = "Main_Menu";
-    long frames = -1;                   // < 0: run until the game quits
+    long frames = -1;  // < 0: run until the game quits
     bool verbose = false;
+    std::optional<int> level;      // level index raced by "Main_Game"; none: the player's choice
+    std::string dataDir;           // empty: located (content/data_dir.h)
+    bool summary = false;          // print one JSON object on stdout at exit
+    double maxSimSeconds = 300.0;  // headless race runs stop after this much game time
 };
 
 struct ParseOutcome {

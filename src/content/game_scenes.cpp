@@ -1,9 +1,38 @@
 #include "content/game_scenes.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+
+#include "ai/ai_bike_settings.h"
+#include "ai/ai_movement.h"
+#include "bike/bike_control.h"
 #include "career/info_prompter.h"
 #include "career/player_db.h"
+#include "content/bike_builder.h"
+#include "content/scene_physics.h"
+#include "content/track_builder.h"
+#include "engine/log.h"
 #include "engine/node.h"
+#include "engine/rotation.h"
 #include "engine/world.h"
+#include "race/opponent_race.h"
+
+namespace content {
+
+LoadResult<GameData> loadGameData(const std::string& dataDir) {
+    GameData data;
+    data.dataDir = dataDir;
+    BikeCatalogResult bikes = loadBikeCatalog(dataDir + "/bikes.json", "data/bikes.json");
+    if (!bikes.isValid()) return LoadResult<GameData>::fail(bikes.error);
+    data.bikes = std::move(*bikes.catalog);
+    auto race = loadRaceContent(dataDir, static_cast<int>(data.bikes.bikes.size()));
+    if (!race.isValid()) return LoadResult<GameData>::fail(race.error);
+    data.race = std::move(*race);
+    return LoadResult<GameData>::ok(std::move(data));
+}
+
+}  // namespace content
 
 namespace {
 
@@ -20,10 +49,103 @@ void buildMainMenu(engine::SceneBuild& build) {
     });
 }
 
+// One computer rider: the level's bike on its racing path, switched off until the race
+// switches it on (so its driver sets up with the level's indices).
+AI_Movement* buildOpponent(engine::World& world, const content::GameData& data, const content::OpponentDef& def,
+                           const content::TrackBuild& track, engine::Node* parent) {
+    const BikeEntry& entry = data.bikes.bikes[static_cast<std::size_t>(def.bike)];
+    const content::StartPose& pose = track.starts[static_cast<std::size_t>(1 + def.path)];
+    const float yaw = engine::rotation::eulerAngles(pose.rotation).y;
+    content::BikeBuild bike = content::buildBike(world, entry, pose.position, yaw, parent);
+    bike.root->setActive(false);
+    bike.control->isAIControlled = true;
+    bike.control->activeControl = false;
+
+    auto* settings = bike.root->addComponent<AI_Bike_Settings>();
+    settings->difficultyLevels = def.difficultyLevels;
+    settings->Steer_Less_2 = def.Steer_Less_2;
+    settings->Steer_Less_4 = def.Steer_Less_4;
+    settings->Steer_Less_6 = def.Steer_Less_6;
+    settings->Steer_Less_8 = def.Steer_Less_8;
+    settings->Steer_Less_10 = def.Steer_Less_10;
+    settings->Steer_More_10 = def.Steer_More_10;
+
+    auto* ai = bike.root->addComponent<AI_Movement>();
+    ai->myPath = track.racingPaths[static_cast<std::size_t>(def.path)];
+    ai->Skill = def.Skill;
+    ai->fallDistance = def.fallDistance;
+    ai->maxLeavableDist = def.maxLeavableDist;
+    ai->useSpeedUp = def.useSpeedUp;
+    ai->useSpeedDown = def.useSpeedDown;
+    ai->enablePositionLogging = def.enablePositionLogging;
+    return ai;
+}
+
+}  // namespace
+
+namespace content {
+
+OpponentRace* buildRace(engine::World& world, const GameData& data, int level, int riders) {
+    if (level < 0 || static_cast<std::size_t>(level) >= data.race.levels.levels.size()) {
+        engine::log::error("Main_Game: level ", level, " is not in the level table (", data.race.levels.levels.size(),
+                           " levels)");
+        return nullptr;
+    }
+    const LevelDef& def = data.race.levels.levels[static_cast<std::size_t>(level)];
+    const TrackLayout* layout = data.race.trackOfLevel(level);
+    if (!layout) {  // the loader checks every level's track, so this is a programming error
+        engine::log::error("Main_Game: level ", level, " names track '", def.track, "', which is not loaded");
+        return nullptr;
+    }
+    TrackBuildOptions options;
+    options.startPoint = def.startPoint;
+    options.endPoint = def.endPoint;
+    // Checkpoint triggers only where they count: a checkpoint passed in a sprint adds time.
+    if (LevelTable::isCheckpointLevel(level)) options.checkpoints = def.checkpoints;
+    const TrackBuild track = buildTrack(world, *layout, options);
+    if (!track.isValid()) {
+        engine::log::error("Main_Game: ", track.error);
+        return nullptr;
+    }
+
+    auto* race = world.createNode("Race")->addComponent<OpponentRace>();
+    race->level = level;
+    race->startPoint = def.startPoint;
+    race->endPoint = def.endPoint;
+    race->quitWhenDone = data.headlessRun;
+    engine::Node* opponents = world.createNode("Opponents");
+    // A grid never starts closer than two nodes to the finish.
+    const int stretch = std::abs(def.endPoint - def.startPoint);
+    for (int k = 0; k < riders; ++k) {
+        const OpponentDef& o = def.opponents[static_cast<std::size_t>(k % 3)];
+        if (o.bike < 0 || static_cast<std::size_t>(o.bike) >= data.bikes.bikes.size() || o.path < 0 || o.path > 2) {
+            engine::log::error("Main_Game: level ", level, ": opponent ", k % 3, " names bike ", o.bike, " and path ",
+                               o.path, ", which do not exist; it is left out");
+            continue;
+        }
+        race->opponents.emplace_back(buildOpponent(world, data, o, track, opponents));
+        race->startOffsets.push_back(std::clamp(k / 3, 0, std::max(0, stretch - 2)));
+    }
+    return race;
+}
+
+}  // namespace content
+
+namespace {
+
 void buildMainGame(engine::SceneBuild& build) {
     engine::World& world = build.world();
     world.createNode("Main Camera")->setTag("MainCamera");
-    build.then([&world] { world.createNode("Race"); });
+    world.createNode("Physics")->addComponent<content::ScenePhysics>(world);
+
+    const content::GameData* data = world.services().get<content::GameData>();
+    if (!data) {
+        engine::log::error("Main_Game: no game data was loaded; the race scene stays empty");
+        return;
+    }
+    const Player_DB* db = Player_DB::_Instance();
+    const int level = data->level ? *data->level : db ? db->levelChoice : 0;
+    build.then([&world, data, level] { content::buildRace(world, *data, level); });
 }
 
 }  // namespace

@@ -1,0 +1,280 @@
+#include "ai/ai_movement.h"
+
+#include <charconv>
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <sstream>
+
+#include <glm/geometric.hpp>
+
+#include "bike/bike_control.h"
+#include "engine/log.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/rotation.h"
+#include "engine/world.h"
+
+namespace {
+
+constexpr std::string_view kNodePrefix = "Node_";
+constexpr float kCrawlSpeed = 5.0f;             // speed units; at or below it the crawl timer runs
+constexpr float kSlowFraction = 0.1f;           // of maxAllowedSpeed: below it every order is cleared
+const glm::vec3 kDropHeight{0.0f, 1.0f, 0.0f};  // metres above a node where a rider is placed
+
+// Seven significant digits, no trailing zeros: 2 -> "2", 1.5 -> "1.5".
+std::string shortFloat(float v) {
+    std::ostringstream out;
+    out << std::setprecision(7) << v;
+    return out.str();
+}
+
+}  // namespace
+
+bool AI_Movement::parseNodeIndex(std::string_view name, int32_t& index) {
+    if (name.substr(0, kNodePrefix.size()) != kNodePrefix) return false;
+    const std::string_view digits = name.substr(kNodePrefix.size());
+    if (digits.empty()) return false;
+    for (char c : digits)
+        if (c < '0' || c > '9') return false;
+    int32_t value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc{} || end != digits.data() + digits.size()) return false;
+    index = value;
+    return true;
+}
+
+void AI_Movement::fault(Fault kind, const std::string& what) {
+    if (faults_ & kind) return;
+    faults_ |= kind;
+    engine::log::error("AI_Movement on '", node().name(), "': ", what, "; skipping the frame");
+}
+
+engine::Node* AI_Movement::pathNode(int64_t i) {
+    AI_Path* path = myPath.get();
+    if (!path) {
+        fault(kNoPath, "no racing path");
+        return nullptr;
+    }
+    engine::Node* n = (i >= 0 && i < path->nodeCount()) ? path->nodeAt(static_cast<int>(i)) : nullptr;
+    if (!n)
+        fault(kIndexOutsidePath, engine::log::concat("path '", path->node().name(), "' has no node ", i, " (it holds ",
+                                                     path->nodeCount(), ")"));
+    return n;
+}
+
+void AI_Movement::logPosition(const std::string& line) const {
+    if (enablePositionLogging) engine::log::info(line);
+}
+
+void AI_Movement::placeAt(const engine::Node& at, const engine::Node& facing) {
+    const glm::vec3 p = at.position() + kDropHeight;
+    // Turned about the vertical only: a bike pitched towards a node below its drop point
+    // would land on its front wheel.
+    glm::vec3 flat = facing.position() - at.position();
+    flat.y = 0.0f;
+    engine::Node& self = node();
+    if (glm::dot(flat, flat) > 1e-12f)
+        self.setPositionAndRotation(p, engine::rotation::lookRotation(glm::normalize(flat)));
+    else
+        self.setPosition(p);
+}
+
+void AI_Movement::start() {
+    currentIndex = startIndex;
+    reverseRace = endIndex < startIndex;
+
+    engine::Node* startNode = pathNode(startIndex);
+    engine::Node* facing = startNode ? pathNode(int64_t{startIndex} + (reverseRace ? -1 : 1)) : nullptr;
+    myBC = getComponent<BikeControl>();
+    abs = getComponent<AI_Bike_Settings>();
+    if (!myBC) fault(kNoBike, "no BikeControl on the rider's node");
+    if (!abs) fault(kNoSettings, "no AI_Bike_Settings on the rider's node");
+    const difficultyVariables* row = abs ? abs->difficultyFor(Skill) : nullptr;
+    if (abs && !row)
+        fault(kSkillOutsideTable, engine::log::concat("Skill ", Skill, " outside the difficulty table of ",
+                                                      abs->difficultyLevels.size(), " rows"));
+    if (!startNode || !facing || !myBC || !row) return;  // the driver stays idle; the fault is logged
+
+    placeAt(*startNode, *facing);
+
+    waitTime = row->waitTime;
+    nodeFollowDistance = row->nodeFollowDistance;
+    BikeControl::BikeSetting& tuning = myBC->bikeSetting;
+    tuning.LimitForwardSpeed *= row->maxSpeedMultiplier;
+    tuning.bikePower *= row->enginePowerMultiplier;
+    tuning.stiffness *= row->tyresStiffnessMultiplier;
+
+    maxAllowedSpeed = tuning.LimitForwardSpeed;
+    timer = waitTime;
+    ready_ = true;
+}
+
+void AI_Movement::ManageSpeed() {
+    if (forcedDecrease) {
+        speed = -1.0f;
+        return;
+    }
+    BikeControl* bike = myBC.get();
+    AI_Bike_Settings* settings = abs.get();
+    if (!bike || !settings) return;
+    const std::optional<float> fraction = settings->fractionForSteer(bike->steer);
+    if (!fraction) return;  // a steering value that fits no band leaves the order as it was
+    speed = (bike->speed < maxAllowedSpeed * *fraction || forcedIncrease) ? 1.0f : -1.0f;
+}
+
+bool AI_Movement::requireReseting() const {
+    const engine::Node* target = curTarget.get();
+    if (!target) return false;
+    return std::fabs(node().position().y - target->position().y) >= fallDistance;
+}
+
+void AI_Movement::applyNodeOrder(const engine::Node& pathPoint, bool alwaysLogOrder) {
+    const Node_Speed_Info* info = pathPoint.getComponent<Node_Speed_Info>();
+    if (!info) return;
+    switch (info->orderFor(reverseRace)) {
+        case SpeedOrder::Boost:
+            if (!useSpeedUp) return;
+            if (alwaysLogOrder || enablePositionLogging) engine::log::info("Speed Boosted!");
+            forcedDecrease = false;
+            forcedIncrease = true;
+            speed = 1.0f;
+            return;
+        case SpeedOrder::Brake:
+            if (!useSpeedDown) return;
+            if (alwaysLogOrder || enablePositionLogging)
+                engine::log::info("Break applied for ", shortFloat(info->breakTime), "s");
+            forcedDecrease = true;
+            forcedIncrease = false;
+            startRoutine(RemoveNodeDecreaseEffect(info->breakTime));
+            speed = -1.0f;
+            return;
+        case SpeedOrder::Nothing:
+            return;
+    }
+}
+
+engine::Routine AI_Movement::RemoveNodeDecreaseEffect(float brakeTime) {
+    co_await engine::WaitForSeconds{brakeTime};
+    forcedDecrease = false;
+}
+
+bool AI_Movement::ResetPosition(ResetCause cause) {
+    // Work out where the rider goes before changing anything, so that a path too short for
+    // the reset leaves the driver as it was.
+    const bool repeat = lastCurrentIndex == currentIndex;
+    const int64_t step = reverseRace ? -1 : 1;
+    const int64_t index = int64_t{currentIndex} + (repeat ? step : 0);
+    engine::Node* dropAt = pathNode(index - step);
+    engine::Node* facing = dropAt ? pathNode(index) : nullptr;
+    if (!dropAt || !facing) return false;  // both lie inside the path, so index fits 32 bits
+
+    engine::log::info("We resetted AI coz it was stuck at a point too long!");
+    if (repeat) {
+        engine::log::info(
+            "Had to increase the current index coz AI was getting spawned again and again at the same point");
+        currentIndex = static_cast<int32_t>(index);
+    } else {
+        lastCurrentIndex = currentIndex;
+    }
+    if (cause == ResetCause::Crawl)
+        ++crawlResets;
+    else
+        ++fallResets;
+
+    // Deactivating ends this node's routines (pending brake releases among them) and takes
+    // the bike's body out of the simulation; reactivating puts it back at the new pose.
+    engine::Node& self = node();
+    self.setActive(false);
+    placeAt(*dropAt, *facing);
+    speed = 1.0f;
+    self.setActive(true);
+    // A body switched off and on starts again at rest; keeping a fall's speed would throw
+    // the bike straight off the road again.
+    if (engine::RigidBody* body = getComponent<engine::RigidBody>()) {
+        body->setVelocity(glm::vec3(0.0f));
+        body->setAngularVelocity(glm::vec3(0.0f));
+    }
+    if (timer <= 0.0f) timer = waitTime;
+    return true;
+}
+
+void AI_Movement::update() {
+    if (!startRacing || !ready_) return;
+    BikeControl* bike = myBC.get();
+    if (!bike) {
+        fault(kNoBike, "the BikeControl is gone");
+        return;
+    }
+
+    // Completion.
+    if (reverseRace ? currentIndex < endIndex : currentIndex >= endIndex) {
+        completedRace = true;
+        return;
+    }
+
+    // Every node this frame may read, before anything changes: the target, and node
+    // currentIndex, whose name and speed node count when the target is reached or passed.
+    const int64_t here = currentIndex;
+    engine::Node* target = pathNode(reverseRace ? here - 1 : here);
+    engine::Node* orderNode = target ? (reverseRace ? pathNode(here) : target) : nullptr;
+    if (!target || !orderNode) return;
+
+    ManageSpeed();
+
+    curTarget = target;
+    engine::Node& self = node();
+    const glm::vec3 local = self.inverseTransformPoint(target->position());
+
+    if (bike->speed <= maxAllowedSpeed * kSlowFraction) {
+        speed = 1.0f;
+        forcedDecrease = false;
+        forcedIncrease = false;
+    }
+
+    const float d = glm::distance(self.position(), target->position());
+    if (local.z >= 0.0f) {
+        if (d > nodeFollowDistance) {
+            const float len = glm::length(local);
+            if (len > 0.0f) bike->steer = local.x / len;
+        } else {
+            int32_t named = 0;
+            // The largest number has no next index; no real path is that long.
+            if (!parseNodeIndex(orderNode->name(), named) ||
+                (!reverseRace && named == std::numeric_limits<int32_t>::max())) {
+                fault(kMalformedName, "path node '" + orderNode->name() + "' is not named Node_ + index");
+                return;
+            }
+            logPosition("Reached point " + orderNode->name());
+            applyNodeOrder(*orderNode, false);
+            // The name, not the list position, says where the path goes next.
+            currentIndex = reverseRace ? named - 1 : named + 1;
+        }
+    } else if (d < maxLeavableDist) {
+        if (orderNode->getComponent<Node_Speed_Info>())
+            applyNodeOrder(*orderNode, reverseRace);
+        else
+            speed = 0.0f;  // a plain node passed behind: coast for this one frame
+        logPosition("Reached point " + orderNode->name());
+        currentIndex = reverseRace ? currentIndex - 1 : currentIndex + 1;
+    } else {
+        // The target lies far behind: the rider has overshot a bend or been turned round.
+        // Keeping the last steering value would let it ride the course backwards at speed,
+        // where neither the crawl nor the fall test ever brings it back; turn it round
+        // towards the target on full lock instead.
+        bike->steer = local.x >= 0.0f ? 1.0f : -1.0f;
+    }
+
+    // Crawl test.
+    if (bike->speed <= kCrawlSpeed)
+        timer -= time().deltaTime();
+    else
+        timer = waitTime;
+    if (timer <= 0.0f) {
+        timer = 0.0f;
+        if (!ResetPosition(ResetCause::Crawl)) return;
+    }
+    // Fall test; a second reset in the same frame moves the rider one node further on.
+    if (requireReseting() && !ResetPosition(ResetCause::Fall)) return;
+
+    bike->accel = speed;
+}

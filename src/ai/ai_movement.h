@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ai/ai_bike_settings.h"
+#include "ai/ai_path.h"
+#include "ai/node_speed_info.h"
+#include "engine/component.h"
+#include "engine/node.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+
+class BikeControl;
+
+// Why a rider was put back on its path.
+enum class ResetCause { Crawl, Fall };
+
+// Drives one computer rider along its racing path. It sits on the bike node beside the bike's
+// BikeControl and its AI_Bike_Settings and only writes the bike's steer and accel; the bike's
+// own step does the riding. A two-state throttle: full below the steering band's speed cap,
+// full brake at or above it, with speed nodes able to force either.
+//
+// Path indices: in a forward race currentIndex is the node aimed at and the race is complete
+// at endIndex; in a reverse race the rider aims at node currentIndex - 1 and completes once
+// currentIndex drops below endIndex.
+//
+// Broken data (an index outside the path, a Skill outside the difficulty table, a node name
+// that is not "Node_" + number, a missing bike or settings record) never makes the driver read
+// outside a list: it skips the frame and logs the fault once per kind.
+class AI_Movement : public engine::Component {
+public:
+    engine::Weak<BikeControl> myBC;        // the bike on this node; found at set-up
+    engine::Weak<AI_Path> myPath;          // scene value
+    float nodeFollowDistance = 0.1f;       // metres: a node ahead counts as reached this close
+    float maxLeavableDist = 10.0f;         // metres: a node behind counts as passed nearer than this
+    int32_t currentIndex = 0;              // path index; read by the standings
+    engine::Weak<engine::Node> curTarget;  // node aimed at in the current frame
+    float speed = 0.1f;                    // throttle order: +1 full, -1 full brake, 0 neither
+    float maxAllowedSpeed = 0.0f;          // speed units: the bike's limit after the difficulty row
+    float fallDistance = 0.0f;             // metres of height from the target that count as fallen
+    float waitTime = 0.0f;                 // seconds the rider may crawl before it is put back
+    float timer = 0.0f;                    // seconds left of the crawl countdown
+    bool forcedDecrease = false;           // a brake order is in force
+    bool forcedIncrease = false;           // a boost is in force
+    int32_t Skill = 1;                     // 1-based row of the difficulty table
+    int32_t startIndex = 0;                // set by the race controller before activation
+    int32_t endIndex = 0;                  // set by the race controller before activation
+    bool reverseRace = false;              // endIndex < startIndex: ridden towards lower indices
+    bool completedRace = false;
+    bool useSpeedUp = true;              // obey boost orders
+    bool useSpeedDown = true;            // obey brake orders
+    engine::Weak<AI_Bike_Settings> abs;  // the settings record on this node; found at set-up
+    bool startRacing = true;             // while false the frame step does nothing
+    bool enablePositionLogging = false;  // write the position and speed-node log lines
+    int32_t lastCurrentIndex = 0;        // currentIndex at which the last reset started
+
+    // Resets so far, by cause; ResetPosition counts them for race summaries.
+    int crawlResets = 0;
+    int fallResets = 0;
+    int resets() const { return crawlResets + fallResets; }
+
+    // Set-up runs in start(), not awake(): the race controller sets startIndex and endIndex
+    // on the inactive node and then activates it, and start() is the first moment that runs
+    // after that and before the first frame.
+    void start() override;
+    void update() override;
+
+    void ManageSpeed();
+    bool requireReseting() const;
+    // Puts the rider back on its path (deactivate, move, reactivate). Returns false, changing
+    // nothing, when the path lacks a node the reset needs.
+    bool ResetPosition(ResetCause cause);
+    engine::Routine RemoveNodeDecreaseEffect(float brakeTime);
+
+    // True once a fault in the data has made the driver skip a frame or its set-up.
+    bool hasFault() const { return faults_ != 0; }
+    // The set-up ran and found everything it needs; the driver can race.
+    bool ready() const { return ready_; }
+
+    // The index in a path node's name "Node_" + decimal digits, or false for any other form.
+    static bool parseNodeIndex(std::string_view name, int32_t& index);
+
+private:
+    enum Fault : unsigned {
+        kNoPath = 1u << 0,
+        kNoBike = 1u << 1,
+        kNoSettings = 1u << 2,
+        kSkillOutsideTable = 1u << 3,
+        kIndexOutsidePath = 1u << 4,
+        kMalformedName = 1u << 5,
+    };
+    // Logs a fault the first time this driver meets its kind.
+    void fault(Fault kind, const std::string& what);
+    // Path node i, or null (with the fault logged) when the path lacks it.
+    engine::Node* pathNode(int64_t i);
+    // Puts the bike 1 m above `at`, turned level towards `facing`.
+    void placeAt(const engine::Node& at, const engine::Node& facing);
+    // Applies a node's speed node; alwaysLogOrder writes its line even without position logging.
+    void applyNodeOrder(const engine::Node& node, bool alwaysLogOrder);
+    void logPosition(const std::string& line) const;
+
+    unsigned faults_ = 0;
+    bool ready_ = false;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace content {
+
+class TrackMesh;
+
+// A box turned about its centre: buildings, props, barrier segments, obstacles.
+struct OrientedBox {
+    glm::vec3 centre{0.0f};  // metres, world
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 size{1.0f};  // metres, full edge lengths along the box's own x, y, z
+    glm::vec3 colour{0.7f};
+};
+
+// Triangles being put together for a TrackMesh and, where they are solid, a MeshCollider.
+// A triangle (a, b, c) faces along cross(b - a, c - a).
+struct MeshData {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec4> colours;
+    std::vector<std::uint32_t> indices;
+
+    std::uint32_t addVertex(const glm::vec3& p, const glm::vec3& colour);
+    void addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+    // Corners in order round the quad; it faces along cross(b - a, d - a). Own vertices, so
+    // it is shaded flat and may carry its own colour.
+    void addQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+                 const glm::vec3& colour);
+    // Six outward faces.
+    void addBox(const OrientedBox& box);
+    // A strip of rows of equal length (row i + 1 follows row i along the line, each row runs
+    // left to right), sharing vertices so it shades smoothly; `closed` joins the last row to
+    // the first. With up as the rows' normal side, it faces up.
+    void addStrip(const std::vector<std::vector<glm::vec3>>& rows, const std::vector<glm::vec3>& rowColours,
+                  bool closed);
+    void append(const MeshData& other);
+
+    // Normals from the faces, averaged over shared vertices.
+    void computeNormals();
+    // Moves the data into the component (normals computed first).
+    void moveInto(TrackMesh& mesh);
+    std::size_t triangleCount() const { return indices.size() / 3; }
+};
+
+}  // namespace content
