@@ -3,15 +3,35 @@
 // and with a post filter. Needs a display; run it under Xvfb for the software-renderer figure:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" bench/render_bench [FRAMES [SHOT.png]]
 // With SHOT.png it also saves the last frame of the first case.
+//
+// The level mode measures the game itself: a level of data/levels.json built as the race
+// scene builds it, with four computer riders racing (physics, riders, dashboard and all) and
+// a camera behind the pack that keeps the four bikes in view:
+//   ... bench/render_bench level [LEVEL [FRAMES [SHOT.png]]]
+// It prints median and 99th percentile frame times with the shadow map off (what the window
+// picks on a software renderer) and on, and the process's peak memory.
 // Without a display it says so and exits successfully.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <sys/resource.h>
+
+#include "ai/ai_movement.h"
+#include "content/game_scenes.h"
+#include "content/race_camera.h"
+#include "content/scene_physics.h"
+#include "content/track_visuals.h"
+#include "engine/animation/animator_system.h"
+#include "engine/audio/audio_system.h"
+#include "engine/ui/ui_system.h"
+#include "race/opponent_race.h"
 
 #include "engine/input/input.h"
 #include "engine/input/pointer_input.h"
@@ -173,11 +193,126 @@ Result measure(World& world, SdlWindowHost& host, Street& s, int frames) {
     return {pick(0.5), pick(0.99), triangles, calls};
 }
 
+Result percentiles(std::vector<double> ms, long triangles, int calls) {
+    std::sort(ms.begin(), ms.end());
+    const auto pick = [&](double q) {
+        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
+    };
+    return {pick(0.5), pick(0.99), triangles, calls};
+}
+
+// Behind the pack, high enough to see over the rear bikes, looking at their middle.
+void framePack(Camera& cam, const std::vector<Node*>& bikes) {
+    glm::vec3 centre(0.0f), ahead(0.0f);
+    for (const Node* b : bikes) {
+        centre += b->position();
+        ahead += b->forward();
+    }
+    centre /= static_cast<float>(bikes.size());
+    ahead.y = 0.0f;
+    ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
+    float rear = 0.0f, spread = 0.0f;
+    for (const Node* b : bikes) {
+        const float along = glm::dot(b->position() - centre, ahead);
+        rear = std::min(rear, along);
+        spread = std::max(spread, glm::length(b->position() - centre));
+    }
+    const glm::vec3 at = centre + ahead * (rear - 7.0f - 0.8f * spread) + glm::vec3(0.0f, 3.0f + 0.3f * spread, 0.0f);
+    cam.node().setPosition(at);
+    cam.node().lookAt(centre + glm::vec3(0.0f, 0.8f, 0.0f));
+}
+
+int inView(const Camera& cam, const std::vector<Node*>& bikes) {
+    int n = 0;
+    for (const Node* b : bikes) {
+        const glm::vec3 v = cam.worldToViewportPoint(b->position());
+        if (v.z > 0.0f && v.x > 0.0f && v.x < 1.0f && v.y > 0.0f && v.y < 1.0f) ++n;
+    }
+    return n;
+}
+
+// The race scene of `level` with four riders, raced for 3 s of countdown and then `frames`
+// measured frames.
+int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int level, int frames,
+               const std::string& shot) {
+    auto loaded = content::loadGameData(MOTOSTREET_SOURCE_DATA_DIR);
+    if (!loaded.isValid()) {
+        std::printf("render_bench: %s\n", loaded.error.c_str());
+        return 1;
+    }
+    content::GameData& data = *loaded;
+    if (level < 0 || static_cast<std::size_t>(level) >= data.race.levels.levels.size()) {
+        std::printf("render_bench: no level %d\n", level);
+        return 1;
+    }
+    for (const bool shadows : {false, true}) {
+        World world;
+        world.services().set<Input>(&input);
+        world.services().set<PointerInput>(&pointers);
+        world.services().set<content::GameData>(&data);
+        AudioSystem audio(world, silentAudioSystemDef());
+        UiSystem ui(world);
+        AnimatorSystem animators(world);
+        ui.fonts().ensureLoaded();
+        world.createNode("Physics")->addComponent<content::ScenePhysics>(world);
+        OpponentRace* race = content::buildRace(world, data, level, 4);
+        if (!race) return 1;
+        Node* camNode = world.createNode("Main Camera");
+        const auto& look = data.race.trackOfLevel(level)->data().look;
+        content::setUpRaceCamera(world, camNode, race, content::visibleDistance(look));
+        Camera& cam = *camNode->getComponent<Camera>();
+        std::vector<Node*> bikes;
+        for (auto& ai : race->opponents) bikes.push_back(&ai->node());
+        host.renderer().settings.shadows = shadows;
+
+        std::vector<double> ms, tickMs;
+        std::vector<int> seen;
+        long triangles = 0;
+        int calls = 0;
+        for (int f = -180; f < frames; ++f) {  // the countdown warms up uploads and shaders
+            const auto start = std::chrono::steady_clock::now();
+            float dt = 0;
+            host.beginFrame(dt);
+            world.tick(1.0f / 60.0f);
+            framePack(cam, bikes);
+            const auto ticked = std::chrono::steady_clock::now();
+            host.endFrame(world);
+            glFinish();
+            const auto end = std::chrono::steady_clock::now();
+            if (f >= 0) {
+                ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+                tickMs.push_back(std::chrono::duration<double, std::milli>(ticked - start).count());
+                seen.push_back(inView(cam, bikes));
+            }
+            triangles = host.renderer().stats().triangles;
+            calls = host.renderer().stats().drawCalls;
+        }
+        std::sort(seen.begin(), seen.end());
+        const Result r = percentiles(ms, triangles, calls);
+        const Result t = percentiles(tickMs, 0, 0);
+        std::printf("  level %d, shadows %-3s  median %6.2f ms   p99 %6.2f ms   (game tick: median %5.2f ms, p99 %5.2f ms)"
+                    "   %ld triangles, %d draw calls, bikes in view: %d at least, %d median\n",
+                    level, shadows ? "on" : "off", r.median, r.p99, t.median, t.p99, r.triangles, r.drawCalls,
+                    seen.front(), seen[seen.size() / 2]);
+        if (!shot.empty() && !shadows) {
+            const std::string failed = host.saveScreenshot(shot);
+            if (!failed.empty()) std::printf("render_bench: %s\n", failed.c_str());
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("  peak memory %.1f MB (ru_maxrss)\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
-    const std::string shot = argc > 2 ? argv[2] : "";
+    const bool levelMode = argc > 1 && std::strcmp(argv[1], "level") == 0;
+    const int level = levelMode && argc > 2 ? std::atoi(argv[2]) : 0;
+    const int frameArg = levelMode ? 3 : 1;
+    const int frames = argc > frameArg ? std::max(10, std::atoi(argv[frameArg])) : (levelMode ? 600 : 300);
+    const std::string shot = argc > frameArg + 1 ? argv[frameArg + 1] : "";
     std::string why;
     if (!SdlWindowHost::displayAvailable(&why)) {
         std::printf("render_bench: skipped (%s)\n", why.c_str());
@@ -198,6 +333,7 @@ int main(int argc, char** argv) {
     std::printf("render_bench: %s, %d x %d, %d frames per case\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), host->drawableSize().x, host->drawableSize().y,
                 frames);
+    if (levelMode) return benchLevel(*host, input, pointers, level, frames, shot);
     struct Case {
         const char* name;
         bool shadows;

@@ -17,6 +17,13 @@ struct LaunchOptions {
     std::string dataDir;           // empty: located (content/data_dir.h)
     bool summary = false;          // print one JSON object on stdout at exit
     double maxSimSeconds = 300.0;  // headless race runs stop after this much game time
+    bool maxSimSecondsGiven = false;  // the limit was asked for: it then also ends a windowed run
+    // PNGs of the window: screenshots[i] after the first frame at or past game time
+    // screenshotTimes[i] seconds (the lists are the same length).
+    std::vector<std::string> screenshots;
+    std::vector<double> screenshotTimes;
+    int windowWidth = 1280;  // window pixels
+    int windowHeight = 720;
 };
 
 struct ParseOutcome {

@@ -1,6 +1,8 @@
 #include "content/bike_builder.h"
 
 #include "bike/bike_control.h"
+#include "content/bike_visuals.h"
+#include "content/rider_figure.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/sound_names.h"
 #include "engine/node.h"
@@ -38,8 +40,10 @@ float bikeRestHeight(const BikeEntry& entry) {
     return entry.wheels.Radius + restDrop + kRootAboveAxles;
 }
 
+float bikeAxleHeight(const BikeEntry& entry) { return bikeRestHeight(entry) - kRootAboveAxles; }
+
 BikeBuild buildBike(engine::World& world, const BikeEntry& entry, const glm::vec3& groundPoint, float yawDegrees,
-                    engine::Node* parent) {
+                    engine::Node* parent, int riderSkin) {
     BikeBuild b;
     engine::Node* root = world.createNode(entry.name, parent);
     // Configure everything before the components awake: BikeControl builds its wheel
@@ -91,8 +95,23 @@ BikeBuild buildBike(engine::World& world, const BikeEntry& entry, const glm::vec
     const auto [axleFront, wheelFront] = wheel("AxleFront", "WheelFront", half);
     const auto [axleBack, wheelBack] = wheel("AxleBack", "WheelBack", -half);
 
-    engine::Node* biker = world.createNode("Biker", root);
-    biker->setLocalPosition({0.0f, entry.look.seatHeight - rest, -0.15f});
+    const BikeGeometry geometry = bikeGeometry(entry);
+    addBikeVisuals(world, {root, mainBody, handlebar, axleFront, axleBack, wheelFront, wheelBack}, entry, geometry);
+    const RiderFigure rider = buildRiderFigure(world, mainBody, geometry, content::riderSkin(riderSkin));
+
+    // Fixed viewpoints on the bike (not on the leaning body): ahead looking back at the
+    // rider, low beside the rear wheel, and from the helmet.
+    const auto view = [&](const char* name, const glm::vec3& at, const glm::vec3& lookAt) {
+        engine::Node* n = world.createNode(name, root);
+        n->setLocalPosition(at);
+        n->setLocalRotation(engine::rotation::lookRotation(lookAt - at));
+        bike->bikeSetting.cameraSwitchView.emplace_back(n);
+    };
+    const glm::vec3 drop(0.0f, -rest, 0.0f);  // visual-body frame to the root's
+    view("View_Front", glm::vec3(0.4f, 1.5f, 3.6f) + drop, glm::vec3(0.0f, 0.9f, 0.0f) + drop);
+    view("View_Side", glm::vec3(1.1f, 0.45f, -1.1f) + drop, glm::vec3(0.1f, 0.6f, 1.5f) + drop);
+    const glm::vec3 eyes = root->inverseTransformPoint(rider.head->position()) + glm::vec3(0.0f, 0.16f, 0.2f);
+    view("View_Helmet", eyes, eyes + glm::vec3(0.0f, -0.35f, 3.0f));
 
     BikeControl::BikeSounds& sounds = bike->bikeSounds;
     sounds.IdleEngine = addSound(world, root, "IdleEngine", engine::sounds::kEngineIdle, true);
@@ -119,7 +138,7 @@ BikeBuild buildBike(engine::World& world, const BikeEntry& entry, const glm::vec
     bike->bikeWheels.wheels.AxleBack = axleBack;
     bike->bikeSetting.MainBody = mainBody;
     bike->bikeSetting.bikeSteer = handlebar;
-    bike->bikeSetting.bikerMan = biker;
+    bike->bikeSetting.bikerMan = rider.biker;
 
     root->setActive(true);
     b.root = root;

@@ -22,21 +22,29 @@ struct BikeBuild {
 
 // Height of a bike's root above flat ground when it rests on its wheels, metres.
 float bikeRestHeight(const BikeEntry& entry);
+// Height of its axles above the origin of its visual body at rest, metres.
+float bikeAxleHeight(const BikeEntry& entry);
 
 // Builds the bike standing on its wheels with its wheels' contact line on `groundPoint`,
-// facing `yawDegrees` (0 = +z). The node tree:
+// facing `yawDegrees` (0 = +z), with its rider in the gear of `riderSkin` (riderSkin()).
+// The node tree:
 //   <name>             RigidBody, BoxCollider (the body), BikeControl, under `parent` if given
 //     MainBody         the visual body, its origin on the ground under the bike; it leans
 //                      and pitches there while the rigid body stays upright
-//       Handlebar      the fork, turned with the front wheel
-//       AxleFront / AxleBack      follow the suspension
-//         WheelFront / WheelBack  spin; a SphereCollider each, used only after a crash
-//     Biker            where the rider sits
+//       Body, TailLamp, Headlamp   meshes (bike_visuals.h)
+//       Handlebar      the fork, turned with the front wheel; Bars, Headlamp meshes
+//       AxleFront / AxleBack      follow the suspension; Fork, Swingarm meshes
+//         WheelFront / WheelBack  spin; a SphereCollider each, used only after a crash;
+//                                 a Tyre mesh
+//       Rider          the rider figure (rider_figure.h), leaning with the body
+//         Biker        the hips on the seat: bikeSetting.bikerMan
 //     IdleEngine, LowEngine, HighEngine, LowCrash, Nitro, SwitchGear   AudioSource each
 //     BrakeLight, NitroFlame1, NitroFlame2   light and boost particle places
+//     View_Front, View_Side, View_Helmet     the camera's fixed viewpoints (cameraSwitchView)
 // At creation BikeControl adds "WheelFrontWheelCollider" and "WheelBackWheelCollider".
+// Meshes only look: the colliders are the body box and the wheels, as before.
 // A bike takes no input until its activeControl or isAIControlled is set.
 BikeBuild buildBike(engine::World& world, const BikeEntry& entry, const glm::vec3& groundPoint, float yawDegrees = 0.0f,
-                    engine::Node* parent = nullptr);
+                    engine::Node* parent = nullptr, int riderSkin = 0);
 
 }  // namespace content

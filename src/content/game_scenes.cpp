@@ -10,8 +10,10 @@
 #include "career/info_prompter.h"
 #include "career/player_db.h"
 #include "content/bike_builder.h"
+#include "content/race_camera.h"
 #include "content/scene_physics.h"
 #include "content/track_builder.h"
+#include "content/track_visuals.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/rotation.h"
@@ -52,11 +54,11 @@ void buildMainMenu(engine::SceneBuild& build) {
 // One computer rider: the level's bike on its racing path, switched off until the race
 // switches it on (so its driver sets up with the level's indices).
 AI_Movement* buildOpponent(engine::World& world, const content::GameData& data, const content::OpponentDef& def,
-                           const content::TrackBuild& track, engine::Node* parent) {
+                           const content::TrackBuild& track, engine::Node* parent, int riderSkin) {
     const BikeEntry& entry = data.bikes.bikes[static_cast<std::size_t>(def.bike)];
     const content::StartPose& pose = track.starts[static_cast<std::size_t>(1 + def.path)];
     const float yaw = engine::rotation::eulerAngles(pose.rotation).y;
-    content::BikeBuild bike = content::buildBike(world, entry, pose.position, yaw, parent);
+    content::BikeBuild bike = content::buildBike(world, entry, pose.position, yaw, parent, riderSkin);
     bike.root->setActive(false);
     bike.control->isAIControlled = true;
     bike.control->activeControl = false;
@@ -123,7 +125,8 @@ OpponentRace* buildRace(engine::World& world, const GameData& data, int level, i
                                o.path, ", which do not exist; it is left out");
             continue;
         }
-        race->opponents.emplace_back(buildOpponent(world, data, o, track, opponents));
+        // Skin 0 is the player's default; the opponents wear the others.
+        race->opponents.emplace_back(buildOpponent(world, data, o, track, opponents, 1 + k));
         race->startOffsets.push_back(std::clamp(k / 3, 0, std::max(0, stretch - 2)));
     }
     return race;
@@ -135,7 +138,8 @@ namespace {
 
 void buildMainGame(engine::SceneBuild& build) {
     engine::World& world = build.world();
-    world.createNode("Main Camera")->setTag("MainCamera");
+    engine::Node* camera = world.createNode("Main Camera");
+    camera->setTag("MainCamera");
     world.createNode("Physics")->addComponent<content::ScenePhysics>(world);
 
     const content::GameData* data = world.services().get<content::GameData>();
@@ -145,7 +149,13 @@ void buildMainGame(engine::SceneBuild& build) {
     }
     const Player_DB* db = Player_DB::_Instance();
     const int level = data->level ? *data->level : db ? db->levelChoice : 0;
-    build.then([&world, data, level] { content::buildRace(world, *data, level); });
+    build.then([&world, data, level, camera] {
+        OpponentRace* race = content::buildRace(world, *data, level);
+        if (!race) return;
+        // Until the race has a player's bike the camera watches the opponents.
+        const content::TrackLayout* layout = data->race.trackOfLevel(level);
+        content::setUpRaceCamera(world, camera, race, content::visibleDistance(layout->data().look));
+    });
 }
 
 }  // namespace

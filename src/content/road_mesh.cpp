@@ -39,14 +39,16 @@ RoadMeshes buildRoadMeshes(const TrackLayout& layout) {
     // Tarmac and the edge lines: their offsets follow each sample's own width.
     {
         std::vector<std::vector<glm::vec3>> rows, leftLine, rightLine;
+        std::vector<std::vector<glm::vec2>> uvs;  // metres across and along, for the asphalt grain
         for (const LineSample& s : samples) {
             rows.push_back({edge(s, -s.halfWidth), edge(s, s.halfWidth)});
+            uvs.push_back({{-s.halfWidth, s.distance}, {s.halfWidth, s.distance}});
             leftLine.push_back(
                 {edge(s, -s.halfWidth + 0.35f, kMarkingLift), edge(s, -s.halfWidth + 0.5f, kMarkingLift)});
             rightLine.push_back(
                 {edge(s, s.halfWidth - 0.5f, kMarkingLift), edge(s, s.halfWidth - 0.35f, kMarkingLift)});
         }
-        out.road.addStrip(rows, std::vector<glm::vec3>(rows.size(), t.look.road), closed);
+        out.road.addStrip(rows, std::vector<glm::vec3>(rows.size(), t.look.road), closed, &uvs);
         out.markings.addStrip(leftLine, std::vector<glm::vec3>(rows.size(), t.look.marking), closed);
         out.markings.addStrip(rightLine, std::vector<glm::vec3>(rows.size(), t.look.marking), closed);
     }
@@ -75,13 +77,16 @@ RoadMeshes buildRoadMeshes(const TrackLayout& layout) {
     // Shoulders and the embankment faces below their outer edges.
     if (t.shoulderWidth > 0.0f) {
         std::vector<std::vector<glm::vec3>> left, right;
+        std::vector<std::vector<glm::vec2>> leftUv, rightUv;
         for (const LineSample& s : samples) {
             const float in = s.halfWidth + t.kerbWidth, out = reachAt(t, s.halfWidth);
             left.push_back({edge(s, -out), edge(s, -in)});
             right.push_back({edge(s, in), edge(s, out)});
+            leftUv.push_back({{-out, s.distance}, {-in, s.distance}});
+            rightUv.push_back({{in, s.distance}, {out, s.distance}});
         }
-        out.shoulders.addStrip(left, std::vector<glm::vec3>(left.size(), t.look.shoulder), closed);
-        out.shoulders.addStrip(right, std::vector<glm::vec3>(right.size(), t.look.shoulder), closed);
+        out.shoulders.addStrip(left, std::vector<glm::vec3>(left.size(), t.look.shoulder), closed, &leftUv);
+        out.shoulders.addStrip(right, std::vector<glm::vec3>(right.size(), t.look.shoulder), closed, &rightUv);
     }
     {
         std::vector<std::vector<glm::vec3>> left, right;
@@ -101,6 +106,7 @@ RoadMeshes buildRoadMeshes(const TrackLayout& layout) {
     for (const RampDef& r : t.ramps) {
         MeshData ramp;
         std::vector<std::vector<glm::vec3>> top, leftFace, rightFace;
+        std::vector<std::vector<glm::vec2>> topUv;  // metres across and from the foot, for the chevrons
         const float end = r.at + r.length + r.top + r.down;
         for (float d = r.at;; d += step) {
             d = std::min(d, end);
@@ -109,6 +115,7 @@ RoadMeshes buildRoadMeshes(const TrackLayout& layout) {
             const float h = layout.rampHeight(d) + kRampLift;
             const glm::vec3 l = edge(s, -reach, h), rr = edge(s, reach, h);
             top.push_back({l, rr});
+            topUv.push_back({{-reach, d - r.at}, {reach, d - r.at}});
             leftFace.push_back({edge(s, -reach), l});
             rightFace.push_back({rr, edge(s, reach)});
             if (d >= end) break;
@@ -120,7 +127,7 @@ RoadMeshes buildRoadMeshes(const TrackLayout& layout) {
                               rightFace[i][1] + under, leftFace[i + 1][0] + under, rightFace[i + 1][1] + under});
         }
         out.rampPieces.push_back(std::move(pieces));
-        ramp.addStrip(top, std::vector<glm::vec3>(top.size(), t.look.ramp), false);
+        ramp.addStrip(top, std::vector<glm::vec3>(top.size(), t.look.ramp), false, &topUv);
         const glm::vec3 side = t.look.ramp * 0.75f;
         ramp.addStrip(leftFace, std::vector<glm::vec3>(top.size(), side), false);
         ramp.addStrip(rightFace, std::vector<glm::vec3>(top.size(), side), false);

@@ -114,7 +114,7 @@ void placeBuildings(const TrackLayout& layout, const Footprint& footprint, Scene
                 const float base = s.centre.y - 3.0f;
                 out.buildings.push_back({glm::vec3(c.x, 0.5f * (base + s.centre.y + h), c.z), roadFrame(s.forward),
                                          glm::vec3(depth, s.centre.y + h - base, w),
-                                         t.look.buildings[static_cast<std::size_t>(colour)]});
+                                         t.look.buildings[static_cast<std::size_t>(colour)], base - s.centre.y});
             }
         }
     }
@@ -133,7 +133,10 @@ PropPlacement makeProp(PropKind kind, const glm::vec3& base, const glm::quat& fr
             p.collider = box({0.0f, 3.5f, 0.0f}, {0.2f, 7.0f, 0.2f}, grey);
             p.parts.push_back(p.collider);
             p.parts.push_back(box({towardRoad * 0.9f, 6.9f, 0.0f}, {1.8f, 0.12f, 0.12f}, grey));
-            p.parts.push_back(box({towardRoad * 1.7f, 6.8f, 0.0f}, {0.7f, 0.18f, 0.35f}, {1.0f, 0.92f, 0.65f}));
+            p.parts.push_back(box({towardRoad * 1.7f, 6.9f, 0.0f}, {0.8f, 0.14f, 0.4f}, grey));
+            p.glow.push_back(box({towardRoad * 1.7f, 6.8f, 0.0f}, {0.7f, 0.08f, 0.32f}, {1.0f, 0.92f, 0.65f}));
+            p.lit = true;
+            p.lightAt = base + frame * glm::vec3(towardRoad * 1.7f, 6.5f, 0.0f);
             break;
         }
         case PropKind::Tree: {

@@ -11,7 +11,10 @@ namespace content {
 struct PropPlacement {
     PropKind kind = PropKind::Lamp;
     std::vector<OrientedBox> parts;  // drawn
+    std::vector<OrientedBox> glow;   // drawn lit from within (a street light's lamp)
     OrientedBox collider;            // the pole, trunk or post
+    bool lit = false;                // a street light: `lightAt` is where its light shines from
+    glm::vec3 lightAt{0.0f};         // world metres, just under the lamp
 };
 
 // Everything that stands beside the road, in world metres.

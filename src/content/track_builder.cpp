@@ -12,6 +12,7 @@
 #include "content/scenery.h"
 #include "content/track_info.h"
 #include "content/track_mesh.h"
+#include "content/track_visuals.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/physics/collider.h"
@@ -32,7 +33,7 @@ glm::quat roadFrame(const glm::vec3& forward) {
 
 // A node drawing `mesh`, optionally colliding with it as a static triangle mesh.
 engine::Node* meshNode(engine::World& world, engine::Node* parent, const char* name, MeshData mesh,
-                       const std::string& tag, bool solid) {
+                       const std::string& tag, bool solid, const engine::Material& material) {
     engine::Node* node = world.createNode(name, parent);
     node->setTag(tag);
     if (solid) {
@@ -40,13 +41,15 @@ engine::Node* meshNode(engine::World& world, engine::Node* parent, const char* n
         collider->vertices = mesh.positions;
         collider->indices = mesh.indices;
     }
+    mesh.computeNormals();
+    addTrackRenderers(world, *node, mesh, material);
     mesh.moveInto(*node->addComponent<TrackMesh>());
     return node;
 }
 
 // One node per box with its collider; the boxes are drawn together by the group node.
 void boxGroup(engine::World& world, engine::Node* group, const std::vector<OrientedBox>& boxes,
-              const std::string& prefix, const std::string& tag, float friction) {
+              const std::string& prefix, const std::string& tag, float friction, const engine::Material& material) {
     MeshData mesh;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const OrientedBox& b = boxes[i];
@@ -58,6 +61,8 @@ void boxGroup(engine::World& world, engine::Node* group, const std::vector<Orien
         box->friction = friction;
         mesh.addBox(b);
     }
+    mesh.computeNormals();
+    addTrackRenderers(world, *group, mesh, material);
     mesh.moveInto(*group->addComponent<TrackMesh>());
 }
 
@@ -103,7 +108,8 @@ MeshData checkpointGate(const TrackData& track, float halfWidth) {
     return gate;
 }
 
-void buildObstacles(engine::World& world, engine::Node* set, const TrackLayout& layout, TrackBuild& out) {
+void buildObstacles(engine::World& world, engine::Node* set, const TrackLayout& layout, const engine::Material& material,
+                    TrackBuild& out) {
     const TrackData& t = layout.data();
     if (t.obstacles.empty()) return;
     engine::Node* group = world.createNode("Obstacles", set);
@@ -125,6 +131,8 @@ void buildObstacles(engine::World& world, engine::Node* set, const TrackLayout& 
         box->size = o.size;
         MeshData mesh;
         mesh.addBox({glm::vec3(0.0f), {1, 0, 0, 0}, o.size, colours[static_cast<int>(o.kind)]});
+        mesh.computeNormals();
+        addTrackRenderers(world, *body, mesh, material);
         mesh.moveInto(*body->addComponent<TrackMesh>());
 
         // The trigger stays where the object stood; a little larger so it fires before the hit.
@@ -175,20 +183,24 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
     info->look = t.look;
     info->length = layout.length();
     info->closed = t.closed;
+    const TrackMaterials look = trackMaterials(t);
+    buildTrackEnvironment(world, out.root, t);
 
     RoadMeshes road = buildRoadMeshes(layout);
-    out.road = meshNode(world, out.root, "Road", std::move(road.road), "street", true);
-    meshNode(world, out.root, "Markings", std::move(road.markings), "Untagged", false);
-    if (!road.kerbs.indices.empty()) meshNode(world, out.root, "Kerbs", std::move(road.kerbs), "street", true);
+    out.road = meshNode(world, out.root, "Road", std::move(road.road), "street", true, look.road);
+    meshNode(world, out.root, "Markings", std::move(road.markings), "Untagged", false, look.markings);
+    if (!road.kerbs.indices.empty())
+        meshNode(world, out.root, "Kerbs", std::move(road.kerbs), "street", true, look.kerbs);
     if (!road.shoulders.indices.empty()) {
-        meshNode(world, out.root, "Shoulders", std::move(road.shoulders), t.shoulderSurface, true);
+        meshNode(world, out.root, "Shoulders", std::move(road.shoulders), t.shoulderSurface, true, look.shoulders);
     }
-    meshNode(world, out.root, "Embankments", std::move(road.skirts), "Untagged", false);
-    meshNode(world, out.root, "Ground", std::move(road.ground), "ground", true);
+    meshNode(world, out.root, "Embankments", std::move(road.skirts), "Untagged", false, look.embankments);
+    meshNode(world, out.root, "Ground", std::move(road.ground), "ground", true, look.ground);
     engine::Node* ramps = world.createNode("Ramps", out.root);
     for (std::size_t i = 0; i < road.ramps.size(); ++i) {
         const std::string name = "Ramp_" + std::to_string(i);
-        engine::Node* ramp = meshNode(world, ramps, name.c_str(), std::move(road.ramps[i]), "street", false);
+        engine::Node* ramp =
+            meshNode(world, ramps, name.c_str(), std::move(road.ramps[i]), "street", false, look.ramps);
         const auto& pieces = road.rampPieces[i];
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             engine::Node* piece = world.createNode("Piece_" + std::to_string(k), ramp);
@@ -200,11 +212,13 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
 
     if (options.scenery) {
         Scenery scenery = placeScenery(layout);
-        boxGroup(world, world.createNode("Barriers", out.root), scenery.barriers, "Wall_", "wall", kWallFriction);
+        boxGroup(world, world.createNode("Barriers", out.root), scenery.barriers, "Wall_", "wall", kWallFriction,
+                 look.barriers);
         boxGroup(world, world.createNode("Buildings", out.root), scenery.buildings, "Building_", "building",
-                 kWallFriction);
+                 kWallFriction, look.buildings);
         engine::Node* props = world.createNode("Props", out.root);
-        MeshData propMesh;
+        MeshData propMesh, lampMesh;
+        const float lampIntensity = streetLightIntensity(t.look);
         for (std::size_t i = 0; i < scenery.props.size(); ++i) {
             const PropPlacement& p = scenery.props[i];
             engine::Node* node = world.createNode(std::string(propKindName(p.kind)) + "_" + std::to_string(i), props);
@@ -212,10 +226,20 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
             node->setPositionAndRotation(p.collider.centre, p.collider.rotation);
             node->addComponent<engine::BoxCollider>()->size = p.collider.size;
             for (const OrientedBox& part : p.parts) propMesh.addBox(part);
+            for (const OrientedBox& part : p.glow) lampMesh.addBox(part);
+            if (p.lit) addStreetLight(world, *node, p.lightAt, lampIntensity);
+        }
+        propMesh.computeNormals();
+        addTrackRenderers(world, *props, propMesh, look.props);
+        if (!lampMesh.empty()) {
+            engine::Node* lamps = world.createNode("Lamps", props);
+            // The lamps glow only while they are lit; by day they are plain glass.
+            addTrackRenderers(world, *lamps, lampMesh, lampIntensity > 0.0f ? look.lamps : look.props);
         }
         propMesh.moveInto(*props->addComponent<TrackMesh>());
     } else {
-        boxGroup(world, world.createNode("Barriers", out.root), placeBarriers(layout), "Wall_", "wall", kWallFriction);
+        boxGroup(world, world.createNode("Barriers", out.root), placeBarriers(layout), "Wall_", "wall", kWallFriction,
+                 look.barriers);
     }
 
     // The reference path carries the progress triggers; the racing paths the speed nodes.
@@ -231,7 +255,7 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
     }
 
     out.levelSet = world.createNode("Level_Set", out.root);
-    buildObstacles(world, out.levelSet, layout, out);
+    buildObstacles(world, out.levelSet, layout, look.obstacles, out);
     if (!options.checkpoints.empty()) {
         out.checkpointSet = world.createNode("Checkpoints", out.levelSet);
         for (std::size_t i = 0; i < options.checkpoints.size(); ++i) {
@@ -241,7 +265,10 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
             cp->setTag("Player_CP");
             cp->setPositionAndRotation(n.centre, roadFrame(n.forward));
             gateTrigger(*cp, t, n.halfWidth, 4.0f);
-            checkpointGate(t, n.halfWidth).moveInto(*cp->addComponent<TrackMesh>());
+            MeshData gate = checkpointGate(t, n.halfWidth);
+            gate.computeNormals();
+            addTrackRenderers(world, *cp, gate, look.gates);
+            gate.moveInto(*cp->addComponent<TrackMesh>());
             out.checkpoints.push_back(cp);
         }
     }

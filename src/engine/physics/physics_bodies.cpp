@@ -1,6 +1,7 @@
 // Placing colliders, building compound shapes, and moving poses between nodes and Bullet.
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/log.h"
 #include "engine/physics/collider.h"
@@ -146,8 +147,9 @@ void WorldState::rebuildCompound(RigidBody& body) {
         btVector3 lo, hi;
         compound.getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 half = 0.5f * (hi - lo);
-        body.sweepCentre_ = toGlm(0.5f * (lo + hi));
+        body.sweepCentre_ = toGlm(0.5f * (lo + hi)) + com;
         body.sweepRadius_ = 0.8f * std::max(0.005f, std::min({half.x(), half.y(), half.z()}));
+        body.sweepHalfSize_ = toGlm(half);
     } else {
         body.localInertia_ = glm::vec3(body.mass_ / 6.0f);  // a 1 m cube of its mass
         body.sweepRadius_ = 0.0f;
@@ -258,7 +260,7 @@ void WorldState::syncBodies(float dt) {
         rb.setLinearVelocity(v);
         rb.setAngularVelocity(w);
         b->removeLockedSpin();
-        b->stepStartCentre_ = toGlm(rb.getCenterOfMassTransform() * toBt(b->sweepCentre_));
+        b->stepStartCentre_ = toGlm(rb.getCenterOfMassTransform() * toBt(b->sweepCentre_ - b->centerOfMass_));
         b->stepStartVelocity_ = toGlm(rb.getLinearVelocity());
         b->stepStartAngularVelocity_ = toGlm(rb.getAngularVelocity());
     }
@@ -285,26 +287,47 @@ struct TunnelSweep : btCollisionWorld::ClosestConvexResultCallback {
 }  // namespace
 
 // Bullet's own continuous collision only handles convex shapes, and bodies are compounds:
-// a body that moved further than its sweep sphere's radius in one step is put back where
-// the sphere first met a surface it was moving into. Its velocity stays; the contact solver
-// of the next step stops it there.
+// a body that moved further than its sweep sphere's radius in one step sweeps that sphere
+// from its old place to its new one and on by the length of the body ahead of it. When the
+// sphere meets a surface the body was moving into, the body is pushed back out along the
+// surface's normal until its bounding box only touches it, and loses its velocity into the
+// surface, as an impact would take it. Kept, that velocity would carry it through again at
+// the next step, and a body held back step after step would gather speed from its drive
+// without ever moving.
 void WorldState::stopTunnelling() {
     for (RigidBody* b : bodies) {
         if (!b->inBulletWorld_ || b->kinematic_ || b->sweepRadius_ <= 0.0f) continue;
         btRigidBody& rb = *b->body_;
+        const btTransform pose = rb.getCenterOfMassTransform();
         const btVector3 from = toBt(b->stepStartCentre_);
-        const btVector3 to = rb.getCenterOfMassTransform() * toBt(b->sweepCentre_);
-        if ((to - from).length2() <= b->sweepRadius_ * b->sweepRadius_) continue;
+        const btVector3 to = pose * toBt(b->sweepCentre_ - b->centerOfMass_);
+        const btScalar travel = (to - from).length();
+        if (travel <= b->sweepRadius_) continue;
+        // How far the bounding box reaches from its centre along a world direction.
+        const btMatrix3x3 toLocal = pose.getBasis().transpose();
+        const glm::vec3& h = b->sweepHalfSize_;
+        auto reach = [&](const btVector3& dir) {
+            const btVector3 d = toLocal * dir;
+            return h.x * std::fabs(d.x()) + h.y * std::fabs(d.y()) + h.z * std::fabs(d.z());
+        };
+        const btVector3 heading = (to - from) / travel;
+        const btVector3 end = to + heading * std::max(btScalar(0), reach(heading) - b->sweepRadius_);
         btSphereShape sphere(b->sweepRadius_);
-        TunnelSweep sweep(&rb, from, to);
+        TunnelSweep sweep(&rb, from, end);
         sweep.m_collisionFilterGroup = b->filterGroup_;
         sweep.m_collisionFilterMask = maskFor(b->filterGroup_);
         dynamics.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                                 btTransform(btQuaternion::getIdentity(), to), sweep);
+                                 btTransform(btQuaternion::getIdentity(), end), sweep);
         if (!sweep.hasHit() || sweep.m_closestHitFraction >= 1.0f) continue;
-        btTransform t = rb.getCenterOfMassTransform();
-        t.setOrigin(t.getOrigin() + (from.lerp(to, sweep.m_closestHitFraction) - to));
+        const btVector3 n = sweep.m_hitNormalWorld.normalized();
+        const btScalar depth = reach(n) - (to - sweep.m_hitPointWorld).dot(n);  // box beyond the surface
+        if (depth <= 0) continue;
+        btTransform t = pose;
+        t.setOrigin(pose.getOrigin() + n * depth);
         rb.setCenterOfMassTransform(t);
+        const btVector3 v = rb.getLinearVelocity();
+        const btScalar into = v.dot(n);
+        if (into < 0) rb.setLinearVelocity(v - into * n);
     }
 }
 

@@ -129,8 +129,12 @@ private:
     int filterGroup_ = 0;
     glm::vec3 stepStartVelocity_{0.0f};  // before this step's impulses, for collision reports
     glm::vec3 stepStartAngularVelocity_{0.0f};
-    glm::vec3 sweepCentre_{0.0f};      // fast-motion sweep: sphere centre in the centre-of-mass frame
-    float sweepRadius_ = 0.0f;         // metres; 0 = no sweep (no colliders)
+    // Fast-motion sweep: the sphere's centre in the node's frame (not the centre of mass's,
+    // which the bike moves every step), its radius (0 = no sweep, no colliders) and the half
+    // size of the shape's bounding box about that centre, in the node's axes.
+    glm::vec3 sweepCentre_{0.0f};
+    float sweepRadius_ = 0.0f;
+    glm::vec3 sweepHalfSize_{0.0f};
     glm::vec3 stepStartCentre_{0.0f};  // world sweep centre before the step
     glm::vec3 pendingAngularAcceleration_{0.0f};
     bool gravityInWheels_ =

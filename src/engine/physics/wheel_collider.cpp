@@ -211,6 +211,14 @@ void WheelStepper::step(WorldState& state, RigidBody& body, float dt) {
             v -= k.groundBody->body_->getVelocityInLocalPoint(at - k.groundBody->body_->getCenterOfMassPosition());
         return v;
     };
+    // How fast a suspension shortens: the contact closing along the ground's normal, seen
+    // along the suspension axis. The contact's velocity along the body's up axis would not
+    // do: a body pitched a degree riding at 50 m/s would read a metre a second of
+    // compression on flat ground, and its damper would bounce it off the road.
+    auto closingSpeed = [&](const Work& k) {
+        const btScalar along = std::max(up.dot(k.normal), btScalar(0.5));
+        return -contactVelocity(k, k.point).dot(k.normal) / along;
+    };
     auto push = [&rb](const Work& k, const btVector3& impulse, const btVector3& at) {
         rb.applyImpulse(impulse, at - rb.getCenterOfMassPosition());
         if (k.groundBody && !k.groundBody->kinematic_)
@@ -229,7 +237,7 @@ void WheelStepper::step(WorldState& state, RigidBody& body, float dt) {
             if (!k.grounded) continue;
             const float d = w.suspensionDistance;
             const float compression = d > 0.0f ? 1.0f - k.extension / d : 1.0f;
-            const float approach = -contactVelocity(k, k.point).dot(up);
+            const float approach = closingSpeed(k);
             const float massUp =
                 effectiveMass(rb, k.point - rb.getCenterOfMassPosition(), up) / static_cast<float>(grounded);
             float damper = w.suspensionSpring.damper * approach;
@@ -309,8 +317,7 @@ void WheelStepper::step(WorldState& state, RigidBody& body, float dt) {
         // Where each suspension will be at the next sub-step, moving as the body now does.
         for (Work& k : work)
             if (k.grounded)
-                k.extension = std::clamp(k.extension + contactVelocity(k, k.point).dot(up) * h, 0.0f,
-                                         k.wheel->suspensionDistance);
+                k.extension = std::clamp(k.extension - closingSpeed(k) * h, 0.0f, k.wheel->suspensionDistance);
     }
 
     for (Work& k : work) {

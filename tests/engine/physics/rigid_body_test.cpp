@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -150,4 +152,68 @@ TEST_F(RigidBodyTest, DoesNotPassThroughAWallAt30MetresPerSecond) {
     body->setVelocity({0, 0, 30});  // 0.6 m a step: more than the body and the wall together
     run(1.0f);
     EXPECT_LT(body->node().position().z, 10.0f);
+}
+
+// The tunnelling sweep follows the body's own middle wherever its centre of mass is put. A
+// bike's shape can be built while its centre of mass sits high (in the air, after a reset)
+// and it rides on with it low; a sweep sphere left behind in the road met the road in every
+// step the body moved down onto it, and the body was held in place while its velocity grew.
+TEST_F(RigidBodyTest, AFastBodyLandingAfterItsCentreOfMassMovedRidesOn) {
+    struct Case {
+        const char* name;
+        glm::vec3 comWhenBuilt, comAfter;
+    };
+    const Case cases[] = {
+        {"centre of mass lowered after the build", {0, 0.5f, 0}, {0, -0.3f, 0}},
+        {"centre of mass raised after the build", {0, -0.3f, 0}, {0, 0.5f, 0}},
+        {"centre of mass kept", {0, -0.3f, 0}, {0, -0.3f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World caseWorld;
+        engine::PhysicsWorld casePhysics{caseWorld};
+        engine::Node* g = caseWorld.createNode("Ground");
+        g->setPosition({0, -0.5f, 0});
+        auto* ground = g->addComponent<engine::BoxCollider>();
+        ground->size = {50, 1, 400};
+        ground->friction = 0.0f;
+        engine::Node* n = caseWorld.createNode("Body");
+        n->setPosition({0, 0.5f, 0});
+        auto* body = n->addComponent<RigidBody>();
+        body->setMass(200.0f);
+        auto* shape = n->addComponent<engine::BoxCollider>();
+        shape->size = {0.4f, 0.4f, 1.6f};
+        shape->friction = 0.0f;
+        body->setCenterOfMass(c.comWhenBuilt);
+        caseWorld.tick(0.02f);  // the shape is built with the first centre of mass
+        body->setCenterOfMass(c.comAfter);
+        body->setVelocity({0, -3, 20});  // coming down onto the ground, fast
+        float highest = 0.0f;
+        for (int i = 0; i < 50; ++i) {
+            caseWorld.tick(0.02f);
+            if (i >= 10) highest = std::max(highest, n->position().y);
+        }
+        EXPECT_GT(n->position().z, 15.0f);  // 20 m/s for 1 s on ice
+        EXPECT_LT(glm::length(body->velocity()), 21.0f);
+        EXPECT_LT(highest, 0.25f);  // sliding on the ground (resting at 0.2), neither held nor thrown
+    }
+}
+
+// A body driven into a wall keeps pressing on it: whatever the sweep puts back, the push
+// must not build up a velocity the body never gets to use.
+TEST_F(RigidBodyTest, ABodyPushedIntoAWallForSecondsStaysAtRestAgainstIt) {
+    physics.setGravity({0, 0, 0});
+    engine::Node* wall = world.createNode("Wall");
+    wall->setPosition({0, 0, 20.3f});
+    wall->addComponent<engine::BoxCollider>()->size = {10, 10, 0.6f};
+    RigidBody* body = box("Bike", {0, 0, 0}, {0.4f, 0.7f, 1.6f}, 200.0f);
+    body->setVelocity({0, 0, 30});
+    float fastest = 0.0f;
+    for (int i = 0; i < 250; ++i) {
+        body->addForce({0, 0, 6000});  // 30 m/s² of drive, into the wall
+        step();
+        if (i >= 50) fastest = std::max(fastest, glm::length(body->velocity()));
+    }
+    EXPECT_LT(body->node().position().z + 0.8f, 20.0f + 0.05f);  // front face at the wall
+    EXPECT_LT(fastest, 1.0f);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -156,6 +157,38 @@ TEST_F(WheelColliderTest, RollingWithoutSlipTurnsAtSpeedOverRadius) {
     WheelHit hit;
     ASSERT_TRUE(rear->getGroundHit(hit));
     EXPECT_LT(std::abs(hit.forwardSlip), 0.01f);
+}
+
+// The damper sees the suspension shorten, not the body's speed along its own up axis: a rig
+// pitched 2 degrees rolling at 50 m/s over a flat road keeps its height (the up axis would
+// read 1.7 m/s of compression or extension, and the damper would throw it off the road).
+TEST_F(WheelColliderTest, APitchedBodyRollingFastOnAFlatRoadKeepsItsHeight) {
+    // A triangle mesh, as the tracks' roads are (ray casts on a long box drift off its middle).
+    Node* road = world.createNode("Road");
+    auto* mesh = road->addComponent<engine::MeshCollider>();
+    mesh->vertices = {{-10, 0, -200}, {10, 0, -200}, {10, 0, 200}, {-10, 0, 200}};
+    mesh->indices = {0, 2, 1, 0, 3, 2};
+    for (const float frontMount : {0.05f, -0.05f}) {  // nose down, nose up
+        SCOPED_TRACE(frontMount);
+        makeBike({0, kRestHeight, -150});
+        front->node().setLocalPosition({0, frontMount, 0.7f});
+        run(2.0f);
+        const float rest = body->node().position().y;
+        body->setVelocity({0, 0, 50});
+        float lowest = rest, highest = rest;
+        bool alwaysDown = true;
+        for (int i = 0; i < 100; ++i) {
+            step();
+            lowest = std::min(lowest, body->node().position().y);
+            highest = std::max(highest, body->node().position().y);
+            alwaysDown = alwaysDown && front->isGrounded() && rear->isGrounded();
+        }
+        EXPECT_TRUE(alwaysDown);
+        EXPECT_NEAR(lowest, rest, 0.01f);
+        EXPECT_NEAR(highest, rest, 0.01f);
+        world.destroy(&body->node());
+        step();
+    }
 }
 
 TEST_F(WheelColliderTest, ALockedWheelStopTakesVSquaredOverTwoMuG) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "bike/bike_camera.h"
+
+namespace engine {
+class Node;
+class World;
+}  // namespace engine
+
+namespace content {
+
+// The race dashboard in the bottom right corner: a tachometer dial with its needle, the speed
+// and gear read-outs and the boost bar, on a canvas of its own ("BikeUI", 1280 x 720
+// reference, scaled to the window). The chase camera fills the widgets in.
+struct Dashboard {
+    engine::Node* canvas = nullptr;
+    BikeCamera::BikeUIClass widgets;
+};
+Dashboard buildDashboard(engine::World& world, engine::Node* parent = nullptr);
+
+}  // namespace content

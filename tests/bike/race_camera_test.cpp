@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "ai/ai_movement.h"
+#include "bike/bike_camera.h"
+#include "content/race_camera.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/world.h"
+#include "race/opponent_race.h"
+
+// Whom the race camera follows while the race has only computer riders: opponent 0 until the
+// start, then whoever has led for long enough.
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Three riders that never ride (they have no path); the test moves their progress by hand.
+struct DirectorRig {
+    engine::World world;
+    OpponentRace* race = nullptr;
+    std::array<AI_Movement*, 3> riders{};
+    BikeCamera* cam = nullptr;
+    content::OpponentCameraDirector* director = nullptr;
+
+    DirectorRig() {
+        engine::log::setSink([](engine::log::Level, std::string_view) {});
+        race = world.createNode("Race")->addComponent<OpponentRace>();
+        race->startPoint = 100;
+        race->endPoint = 10;  // a reverse race: progress is counted downwards
+        race->countdownSeconds = 0.5f;
+        for (int i = 0; i < 3; ++i) {
+            engine::Node* n = world.createNode("Rider" + std::to_string(i));
+            n->setActive(false);
+            riders[static_cast<std::size_t>(i)] = n->addComponent<AI_Movement>();
+            race->opponents.emplace_back(riders[static_cast<std::size_t>(i)]);
+        }
+        engine::Node* c = world.createNode("Camera");
+        cam = c->addComponent<BikeCamera>();
+        director = c->addComponent<content::OpponentCameraDirector>();
+        director->camera = cam;
+        director->race = race;
+    }
+    ~DirectorRig() { engine::log::setSink({}); }
+
+    void seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s / kFrame + 0.5f); ++i) world.tick(kFrame);
+    }
+    void progress(int rider, int nodes) { riders[static_cast<std::size_t>(rider)]->currentIndex = 100 - nodes; }
+};
+
+TEST(RaceCamera, FollowsOpponentZeroThenALeaderThatHoldsTheLead) {
+    DirectorRig rig;
+    rig.seconds(0.1f);
+    EXPECT_EQ(rig.director->followed(), 0);
+    EXPECT_EQ(rig.cam->target.get(), &rig.riders[0]->node());
+    rig.progress(2, 5);  // before the start nobody takes the camera
+    rig.seconds(0.3f);
+    EXPECT_EQ(rig.director->followed(), 0);
+    rig.seconds(0.3f);
+    ASSERT_TRUE(rig.race->started());
+
+    // Rider 2 leads for less than the hold time, then drops back: no cut.
+    rig.progress(0, 4);
+    rig.seconds(3.0f);
+    EXPECT_EQ(rig.director->followed(), 0);
+    rig.progress(0, 6);
+    rig.seconds(1.5f);
+    EXPECT_EQ(rig.director->followed(), 0);
+
+    // Rider 1 goes ahead and stays there.
+    rig.progress(1, 9);
+    rig.seconds(3.9f);
+    EXPECT_EQ(rig.director->followed(), 0);
+    rig.seconds(0.2f);
+    EXPECT_EQ(rig.director->followed(), 1);
+    EXPECT_EQ(rig.cam->target.get(), &rig.riders[1]->node());
+}
+
+}  // namespace
