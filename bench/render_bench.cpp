@@ -290,10 +290,11 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
         std::sort(seen.begin(), seen.end());
         const Result r = percentiles(ms, triangles, calls);
         const Result t = percentiles(tickMs, 0, 0);
-        std::printf("  level %d, shadows %-3s  median %6.2f ms   p99 %6.2f ms   (game tick: median %5.2f ms, p99 %5.2f ms)"
-                    "   %ld triangles, %d draw calls, bikes in view: %d at least, %d median\n",
-                    level, shadows ? "on" : "off", r.median, r.p99, t.median, t.p99, r.triangles, r.drawCalls,
-                    seen.front(), seen[seen.size() / 2]);
+        std::printf(
+            "  level %d, shadows %-3s  median %6.2f ms   p99 %6.2f ms   (game tick: median %5.2f ms, p99 %5.2f ms)"
+            "   %ld triangles, %d draw calls, bikes in view: %d at least, %d median\n",
+            level, shadows ? "on" : "off", r.median, r.p99, t.median, t.p99, r.triangles, r.drawCalls, seen.front(),
+            seen[seen.size() / 2]);
         if (!shot.empty() && !shadows) {
             const std::string failed = host.saveScreenshot(shot);
             if (!failed.empty()) std::printf("render_bench: %s\n", failed.c_str());

@@ -210,8 +210,8 @@ int runGame(const LaunchOptions& options) {
     world.scenes().loadScene(options.scene);
 
     // The game-time limit is for unattended runs; a player's game runs until it quits.
-    const double limit = headless || options.maxSimSecondsGiven ? options.maxSimSeconds
-                                                                : std::numeric_limits<double>::infinity();
+    const double limit =
+        headless || options.maxSimSecondsGiven ? options.maxSimSeconds : std::numeric_limits<double>::infinity();
     int exitCode = 0;
     if (window) {
         std::vector<WindowRunHost::Shot> shots;

@@ -13,10 +13,10 @@ struct LaunchOptions {
     std::string scene = "Main_Menu";
     long frames = -1;  // < 0: run until the game quits
     bool verbose = false;
-    std::optional<int> level;      // level index raced by "Main_Game"; none: the player's choice
-    std::string dataDir;           // empty: located (content/data_dir.h)
-    bool summary = false;          // print one JSON object on stdout at exit
-    double maxSimSeconds = 300.0;  // headless race runs stop after this much game time
+    std::optional<int> level;         // level index raced by "Main_Game"; none: the player's choice
+    std::string dataDir;              // empty: located (content/data_dir.h)
+    bool summary = false;             // print one JSON object on stdout at exit
+    double maxSimSeconds = 300.0;     // headless race runs stop after this much game time
     bool maxSimSecondsGiven = false;  // the limit was asked for: it then also ends a windowed run
     // PNGs of the window: screenshots[i] after the first frame at or past game time
     // screenshotTimes[i] seconds (the lists are the same length).

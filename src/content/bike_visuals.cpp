@@ -162,8 +162,7 @@ void bodyMesh(mf::MeshBuilder& m, mf::MeshBuilder& tailLamp, mf::MeshBuilder& he
     const float tankY = seat + (g.style == Style::cruiser ? 0.14f : 0.1f);
     const float tankWidth = g.style == Style::cruiser ? 0.34f : 0.38f;
     m.add(mf::box({tankWidth, 0.22f, tankLen}), at({0.0f, tankY, tankMid}, -7.0f), body);
-    m.add(mf::box({tankWidth - 0.12f, 0.14f, tankLen * 0.8f}), at({0.0f, tankY + 0.1f, tankMid - 0.02f}, -7.0f),
-          body);
+    m.add(mf::box({tankWidth - 0.12f, 0.14f, tankLen * 0.8f}), at({0.0f, tankY + 0.1f, tankMid - 0.02f}, -7.0f), body);
     m.add(mf::box({0.07f, 0.012f, tankLen * 0.78f}), at({0.0f, tankY + 0.172f, tankMid - 0.02f}, -7.0f), accent);
     const float seatLen = g.seatFront - g.seatRear;
     const float seatMid = 0.5f * (g.seatFront + g.seatRear);
@@ -230,7 +229,8 @@ void bodyMesh(mf::MeshBuilder& m, mf::MeshBuilder& tailLamp, mf::MeshBuilder& he
         m.add(mf::box({0.2f, 0.12f, 0.06f}), at(nose + glm::vec3(0.0f, -0.1f, 0.16f), 30.0f), kDark);
         const float screen = g.style == Style::touring ? 0.45f : 0.26f;
         m.add(mf::box({0.34f, 0.015f, screen}),
-              at(nose + glm::vec3(0.0f, 0.16f + 0.3f * screen, -0.08f - 0.25f * screen), g.style == Style::touring ? -70.0f : -40.0f),
+              at(nose + glm::vec3(0.0f, 0.16f + 0.3f * screen, -0.08f - 0.25f * screen),
+                 g.style == Style::touring ? -70.0f : -40.0f),
               kGlass);
         if (f > 0.4f) {
             for (float s : {-1.0f, 1.0f}) {
@@ -266,12 +266,13 @@ void barsMesh(mf::MeshBuilder& m, mf::MeshBuilder& headLamp, const BikeGeometry&
         }
         m.add(mf::box({0.11f, 0.04f, 0.04f}), at(g2 - glm::vec3(s * 0.04f, 0, 0)), kSeat);
         if (g.style == Style::naked || g.style == Style::touring) {
-            tube(m, {s * (grip.x - 0.12f), grip.y, grip.z}, {s * (grip.x - 0.06f), grip.y + 0.22f, grip.z - 0.03f}, 0.008f,
-                 kDark, 5);
+            tube(m, {s * (grip.x - 0.12f), grip.y, grip.z}, {s * (grip.x - 0.06f), grip.y + 0.22f, grip.z - 0.03f},
+                 0.008f, kDark, 5);
             m.add(mf::box({0.1f, 0.06f, 0.02f}), at({s * (grip.x - 0.05f), grip.y + 0.25f, grip.z - 0.03f}), kDark);
         }
     }
-    if (g.style != Style::sport) beam(m, {-grip.x, grip.y, grip.z}, {grip.x, grip.y, grip.z}, {0.025f, 0.025f}, kChrome);
+    if (g.style != Style::sport)
+        beam(m, {-grip.x, grip.y, grip.z}, {grip.x, grip.y, grip.z}, {0.025f, 0.025f}, kChrome);
     m.add(mf::box({0.16f, 0.07f, 0.09f}), at({0.0f, 0.03f, -0.04f}, -20.0f), kDark);
 
     if (g.style == Style::naked || g.style == Style::cruiser) {
@@ -300,10 +301,22 @@ BikeGeometry bikeGeometry(const BikeEntry& entry) {
     g.wheelRadius = entry.wheels.Radius;
     g.axleHeight = bikeAxleHeight(entry);
     switch (look.style) {
-        case Style::sport: g.tyreWidth = 0.17f; g.barHalfWidth = 0.31f; break;
-        case Style::naked: g.tyreWidth = 0.16f; g.barHalfWidth = 0.37f; break;
-        case Style::cruiser: g.tyreWidth = 0.2f; g.barHalfWidth = 0.42f; break;
-        case Style::touring: g.tyreWidth = 0.18f; g.barHalfWidth = 0.36f; break;
+        case Style::sport:
+            g.tyreWidth = 0.17f;
+            g.barHalfWidth = 0.31f;
+            break;
+        case Style::naked:
+            g.tyreWidth = 0.16f;
+            g.barHalfWidth = 0.37f;
+            break;
+        case Style::cruiser:
+            g.tyreWidth = 0.2f;
+            g.barHalfWidth = 0.42f;
+            break;
+        case Style::touring:
+            g.tyreWidth = 0.18f;
+            g.barHalfWidth = 0.36f;
+            break;
     }
     // The handlebar node as the builder places it: over the front axle, the fork raked.
     g.handlebar = {0.0f, look.handlebarHeight, g.halfWheelbase - 0.25f};
@@ -317,14 +330,22 @@ BikeGeometry bikeGeometry(const BikeEntry& entry) {
     g.hips = {0.0f, look.seatHeight + 0.06f, g.seatFront - 0.15f};
 
     glm::vec3 grip(g.barHalfWidth, 0.0f, 0.0f);
-    if (look.style == Style::sport) grip = {g.barHalfWidth, -0.06f, 0.03f};        // clip-ons under the clamp
-    if (look.style == Style::cruiser) grip = {g.barHalfWidth, 0.16f, -0.14f};      // risers, pulled back
+    if (look.style == Style::sport) grip = {g.barHalfWidth, -0.06f, 0.03f};    // clip-ons under the clamp
+    if (look.style == Style::cruiser) grip = {g.barHalfWidth, 0.16f, -0.14f};  // risers, pulled back
     g.grip = g.handlebar + g.rake * grip;
     switch (look.style) {
-        case Style::sport: g.peg = {0.19f, g.axleHeight + 0.14f, g.hips.z + 0.02f}; break;
-        case Style::naked: g.peg = {0.19f, g.axleHeight + 0.06f, g.hips.z + 0.14f}; break;
-        case Style::touring: g.peg = {0.2f, g.axleHeight + 0.04f, g.hips.z + 0.2f}; break;
-        case Style::cruiser: g.peg = {0.28f, g.axleHeight + 0.02f, g.steeringHead.z - 0.08f}; break;
+        case Style::sport:
+            g.peg = {0.19f, g.axleHeight + 0.14f, g.hips.z + 0.02f};
+            break;
+        case Style::naked:
+            g.peg = {0.19f, g.axleHeight + 0.06f, g.hips.z + 0.14f};
+            break;
+        case Style::touring:
+            g.peg = {0.2f, g.axleHeight + 0.04f, g.hips.z + 0.2f};
+            break;
+        case Style::cruiser:
+            g.peg = {0.28f, g.axleHeight + 0.02f, g.steeringHead.z - 0.08f};
+            break;
     }
     return g;
 }

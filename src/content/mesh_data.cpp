@@ -42,8 +42,9 @@ void MeshData::addBox(const OrientedBox& box) {
         for (int k = 0; k < 4; ++k) {
             const glm::vec3& l = local[corners[k]];
             const glm::vec3 p = box.centre + box.rotation * (l * h);
-            const glm::vec2 uv = across < 0 ? glm::vec2(0.0f)
-                                            : glm::vec2((l[across] + 1.0f) * h[across], box.baseHeight + (l.y + 1.0f) * h.y);
+            const glm::vec2 uv = across < 0
+                                     ? glm::vec2(0.0f)
+                                     : glm::vec2((l[across] + 1.0f) * h[across], box.baseHeight + (l.y + 1.0f) * h.y);
             ids[k] = addVertex(p, colour, uv);
         }
         addTriangle(ids[0], ids[1], ids[3]);
@@ -130,8 +131,7 @@ std::vector<MeshData> MeshData::splitIntoCells(float cellSize) const {
     };
     std::map<std::pair<long, long>, Part> cells;  // ordered, so the parts come out the same every time
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-        const glm::vec3 centre =
-            (positions[indices[t]] + positions[indices[t + 1]] + positions[indices[t + 2]]) / 3.0f;
+        const glm::vec3 centre = (positions[indices[t]] + positions[indices[t + 1]] + positions[indices[t + 2]]) / 3.0f;
         const std::pair<long, long> key{static_cast<long>(std::floor(centre.x / cellSize)),
                                         static_cast<long>(std::floor(centre.z / cellSize))};
         Part& part = cells[key];

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <glm/geometric.hpp>
+
 #include "ai/ai_movement.h"
 #include "bike/bike_control.h"
 #include "content/race_dashboard.h"
@@ -22,7 +24,40 @@ int progress(const AI_Movement& ai) { return std::abs(ai.currentIndex - ai.start
 void OpponentCameraDirector::update() {
     OpponentRace* r = race.get();
     if (!r || !camera) return;
-    const auto& riders = r->opponents;
+    if (r->started())
+        followLeader(*r);
+    else
+        followGrid(*r);
+}
+
+void OpponentCameraDirector::followGrid(const OpponentRace& r) {
+    const auto& riders = r.opponents;
+    glm::vec3 middle(0.0f);
+    int count = 0;
+    for (const auto& ai : riders)
+        if (ai) {
+            middle += ai->node().position();
+            ++count;
+        }
+    if (count == 0) return;
+    middle /= static_cast<float>(count);
+    int nearest = -1;
+    float best = 0.0f, current = 1e30f;
+    for (std::size_t i = 0; i < riders.size(); ++i) {
+        if (!riders[i]) continue;
+        const float d = glm::distance(riders[i]->node().position(), middle);
+        if (static_cast<int>(i) == followed_) current = d;
+        if (nearest < 0 || d < best - 1e-3f) {
+            nearest = static_cast<int>(i);
+            best = d;
+        }
+    }
+    // Riders settling on the grid must not make the camera hop between two of them.
+    if (nearest != followed_ && best < current - 0.5f) cutTo(nearest);
+}
+
+void OpponentCameraDirector::followLeader(const OpponentRace& r) {
+    const auto& riders = r.opponents;
     if (followed_ < 0 || followed_ >= static_cast<int>(riders.size()) || !riders[static_cast<std::size_t>(followed_)]) {
         for (std::size_t i = 0; i < riders.size(); ++i)
             if (riders[i]) {
@@ -31,8 +66,6 @@ void OpponentCameraDirector::update() {
             }
         return;
     }
-    if (!r->started()) return;
-
     int leader = followed_;
     for (std::size_t i = 0; i < riders.size(); ++i) {
         const AI_Movement* ai = riders[i].get();

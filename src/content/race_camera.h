@@ -12,11 +12,12 @@ class World;
 
 namespace content {
 
-// Chooses whom the race camera follows while the race has no player's bike: opponent 0
-// until the start, then the computer rider furthest along the race (by path nodes from its
-// start). A new leader has to stay ahead for `holdSeconds` before the camera cuts to it, so
-// riders side by side do not make it flick between them. A cut puts the camera straight
-// behind the new bike and hands the BikeCamera that bike's rider and viewpoints.
+// Chooses whom the race camera follows while the race has no player's bike: on the grid the
+// rider nearest its middle (so the others stand to either side), then the computer rider
+// furthest along the race (by path nodes from its start). A new leader has to stay ahead for
+// `holdSeconds` before the camera cuts to it, so riders side by side do not make it flick
+// between them. A cut puts the camera straight behind the new bike and hands the BikeCamera
+// that bike's rider and viewpoints.
 class OpponentCameraDirector : public engine::Component {
 public:
     engine::Weak<BikeCamera> camera;
@@ -30,6 +31,8 @@ public:
     void update() override;
 
 private:
+    void followGrid(const OpponentRace& race);
+    void followLeader(const OpponentRace& race);
     void cutTo(int index);
 
     int followed_ = -1;

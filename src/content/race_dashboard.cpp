@@ -52,7 +52,8 @@ std::shared_ptr<engine::Bitmap> dialPicture() {
                 const bool major = rpm % 1000 == 0;
                 const float inner = outer - (major ? 26.0f : 16.0f);
                 if (along > inner && along < outer - 5.0f)
-                    over(rpm >= 4500 ? glm::vec3(1.0f, 0.25f, 0.15f) : glm::vec3(0.95f), line(across, major ? 2.2f : 1.2f));
+                    over(rpm >= 4500 ? glm::vec3(1.0f, 0.25f, 0.15f) : glm::vec3(0.95f),
+                         line(across, major ? 2.2f : 1.2f));
             }
             if (angle < needleDegrees(4500.0f) && angle > -92.0f && r > outer - 14.0f && r < outer - 5.0f)
                 over({0.85f, 0.1f, 0.06f}, 0.8f);

@@ -95,7 +95,8 @@ RiderLook riderSkin(int skin) {
     const int k = ((skin % kRiderSkinCount) + kRiderSkinCount) % kRiderSkinCount;
     RiderLook l;
     switch (k) {
-        case 0: break;  // red and white
+        case 0:
+            break;  // red and white
         case 1:
             l.suit = {0.1f, 0.22f, 0.7f};
             l.accent = {0.95f, 0.85f, 0.1f};
@@ -189,7 +190,8 @@ RiderFigure buildRiderFigure(engine::World& world, engine::Node* mainBody, const
         const glm::vec3 wrist = elbow + glm::normalize(grip - elbow) * kForearm;
         const Pose upper{shoulder, boneRotation(elbow - shoulder)};
         const Pose lower{elbow, boneRotation(wrist - elbow)};
-        f.upperArms[static_cast<std::size_t>(i)] = fb.node(i == 0 ? "UpperArm_L" : "UpperArm_R", f.spine, spinePose, upper);
+        f.upperArms[static_cast<std::size_t>(i)] =
+            fb.node(i == 0 ? "UpperArm_L" : "UpperArm_R", f.spine, spinePose, upper);
         f.forearms[static_cast<std::size_t>(i)] =
             fb.node(i == 0 ? "Forearm_L" : "Forearm_R", f.upperArms[static_cast<std::size_t>(i)], upper, lower);
         mf::MeshBuilder um, lm;

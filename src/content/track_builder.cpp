@@ -108,8 +108,8 @@ MeshData checkpointGate(const TrackData& track, float halfWidth) {
     return gate;
 }
 
-void buildObstacles(engine::World& world, engine::Node* set, const TrackLayout& layout, const engine::Material& material,
-                    TrackBuild& out) {
+void buildObstacles(engine::World& world, engine::Node* set, const TrackLayout& layout,
+                    const engine::Material& material, TrackBuild& out) {
     const TrackData& t = layout.data();
     if (t.obstacles.empty()) return;
     engine::Node* group = world.createNode("Obstacles", set);

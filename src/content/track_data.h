@@ -102,11 +102,13 @@ struct SpeedNodeDef {
 // How the builder places speed nodes from the bends of the line.
 struct SpeedNodeRules {
     bool automatic = true;
-    // What the opponents' bikes do (measured in headless races), not what a bike could do.
-    float grip = 7.0f;           // m/s^2 of sideways acceleration a rider holds in a bend
-    float topSpeed = 48.0f;      // m/s reached on a long straight
-    float acceleration = 2.0f;   // m/s^2 gained on a straight, on average
-    float braking = 5.5f;        // m/s^2 lost under full brake
+    // What the opponents do, tuned against headless races rather than a bike's best: about
+    // the grip they hold with the throttle open, a top speed the slowest of them reaches,
+    // and orders that end a touch early rather than leave a rider crawling into the bend.
+    float grip = 14.0f;          // m/s^2 of sideways acceleration a rider holds in a bend
+    float topSpeed = 58.0f;      // m/s reached on a long straight
+    float acceleration = 4.5f;   // m/s^2 gained on a straight, on average
+    float braking = 11.0f;       // m/s^2 lost under full brake
     float minStraight = 160.0f;  // metres of straight that earn a boost at its start
     std::vector<SpeedNodeDef> nodes;
 };

@@ -194,8 +194,11 @@ void placeSpeedNodes(std::vector<PathNodeLayout>& nodes, const SpeedNodeRules& r
             }
             if (last) break;
             const Bend& b = bends[bi];
-            const float approach =
-                std::min(rules.topSpeed, std::sqrt(exitSpeed * exitSpeed + 2.0f * rules.acceleration * straight));
+            // The fastest a bike gets on the straight: where speeding up from the last bend
+            // meets braking down for this one.
+            const float a = rules.acceleration, d = rules.braking;
+            const float peak2 = (d * exitSpeed * exitSpeed + a * b.speed * b.speed + 2.0f * a * d * straight) / (a + d);
+            const float approach = std::min(rules.topSpeed, std::sqrt(std::max(peak2, b.speed * b.speed)));
             // Very long orders are cut short; the rider's steering caps do the rest of the slowing.
             const float brake = std::min((approach - b.speed) / rules.braking, kMaxBrake);
             if (brake >= kMinBrake) {

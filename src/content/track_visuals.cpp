@@ -75,8 +75,9 @@ engine::EnvironmentSettings environmentFor(const TrackLook& look) {
     e.skyTop = glm::mix(look.sky, glm::vec3(0.16f, 0.33f, 0.72f), 0.55f);
     e.skyHorizon = look.fog;  // where the fogged street meets the sky
     e.skyBottom = look.ground * 0.8f;
-    e.ambientSky = look.sky * 0.55f;
-    e.ambientGround = look.ground * 0.45f + glm::vec3(0.04f);
+    // A street in the shade of its buildings is still lit by the whole sky.
+    e.ambientSky = look.sky * 0.72f;
+    e.ambientGround = look.ground * 0.5f + glm::vec3(0.05f);
     e.ambientIntensity = 1.0f;
     e.fogMode = engine::FogMode::Linear;
     e.fogColor = look.fog;
@@ -123,7 +124,7 @@ engine::Node* buildTrackEnvironment(engine::World& world, engine::Node* parent, 
     sunNode->setEulerAngles({48.0f, yaw, 0.0f});
     auto* sun = sunNode->addComponent<engine::Light>(engine::LightType::Directional);
     sun->color = {1.0f, 0.96f, 0.88f};
-    sun->intensity = 0.9f;
+    sun->intensity = 0.8f;
     sun->castShadows = true;
     return node;
 }

@@ -69,7 +69,12 @@ int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
                                SQLITE_UTF8);
 }
 
-std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string inQuotes(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, '\'').append(text).append(1, '\'');
+    return quoted;
+}
 
 struct QueryResult {
     int rc = SQLITE_OK;

@@ -90,8 +90,7 @@ TEST(BikeCamera, DashboardShowsSpeedGearRpmAndBoost) {
         {true, 3, false, 0.9f, "0", "N", white},      // slowing below 1: any gear reads N
         {true, 0, false, 12.0f, "12", "R", red},      // reversing
         {false, 0, true, 80.0f, "80", "N", white},    // manual in neutral, at any speed
-        {false, 2, false, 40.0f, "40", "2", green},
-        {false, 0, false, 5.0f, "5", "R", red},
+        {false, 2, false, 40.0f, "40", "2", green},  {false, 0, false, 5.0f, "5", "R", red},
     };
     CameraRig rig;
     rig.frame();

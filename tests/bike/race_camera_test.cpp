@@ -10,8 +10,8 @@
 #include "engine/world.h"
 #include "race/opponent_race.h"
 
-// Whom the race camera follows while the race has only computer riders: opponent 0 until the
-// start, then whoever has led for long enough.
+// Whom the race camera follows while the race has only computer riders: the middle of the
+// grid until the start, then whoever has led for long enough.
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -30,8 +30,10 @@ struct DirectorRig {
         race->startPoint = 100;
         race->endPoint = 10;  // a reverse race: progress is counted downwards
         race->countdownSeconds = 0.5f;
+        const float gridX[3] = {-4.0f, 1.0f, 3.0f};  // rider 1 stands nearest the grid's middle
         for (int i = 0; i < 3; ++i) {
             engine::Node* n = world.createNode("Rider" + std::to_string(i));
+            n->setPosition({gridX[i], 0.0f, 0.0f});
             n->setActive(false);
             riders[static_cast<std::size_t>(i)] = n->addComponent<AI_Movement>();
             race->opponents.emplace_back(riders[static_cast<std::size_t>(i)]);
@@ -50,32 +52,32 @@ struct DirectorRig {
     void progress(int rider, int nodes) { riders[static_cast<std::size_t>(rider)]->currentIndex = 100 - nodes; }
 };
 
-TEST(RaceCamera, FollowsOpponentZeroThenALeaderThatHoldsTheLead) {
+TEST(RaceCamera, FollowsTheMiddleOfTheGridThenALeaderThatHoldsTheLead) {
     DirectorRig rig;
     rig.seconds(0.1f);
-    EXPECT_EQ(rig.director->followed(), 0);
-    EXPECT_EQ(rig.cam->target.get(), &rig.riders[0]->node());
-    rig.progress(2, 5);  // before the start nobody takes the camera
+    EXPECT_EQ(rig.director->followed(), 1);
+    EXPECT_EQ(rig.cam->target.get(), &rig.riders[1]->node());
+    rig.progress(2, 5);  // before the start nobody takes the camera by leading
     rig.seconds(0.3f);
-    EXPECT_EQ(rig.director->followed(), 0);
+    EXPECT_EQ(rig.director->followed(), 1);
     rig.seconds(0.3f);
     ASSERT_TRUE(rig.race->started());
 
     // Rider 2 leads for less than the hold time, then drops back: no cut.
-    rig.progress(0, 4);
+    rig.progress(1, 4);
     rig.seconds(3.0f);
-    EXPECT_EQ(rig.director->followed(), 0);
-    rig.progress(0, 6);
-    rig.seconds(1.5f);
-    EXPECT_EQ(rig.director->followed(), 0);
-
-    // Rider 1 goes ahead and stays there.
-    rig.progress(1, 9);
-    rig.seconds(3.9f);
-    EXPECT_EQ(rig.director->followed(), 0);
-    rig.seconds(0.2f);
     EXPECT_EQ(rig.director->followed(), 1);
-    EXPECT_EQ(rig.cam->target.get(), &rig.riders[1]->node());
+    rig.progress(1, 6);
+    rig.seconds(1.5f);
+    EXPECT_EQ(rig.director->followed(), 1);
+
+    // Rider 0 goes ahead and stays there.
+    rig.progress(0, 9);
+    rig.seconds(3.9f);
+    EXPECT_EQ(rig.director->followed(), 1);
+    rig.seconds(0.2f);
+    EXPECT_EQ(rig.director->followed(), 0);
+    EXPECT_EQ(rig.cam->target.get(), &rig.riders[0]->node());
 }
 
 }  // namespace

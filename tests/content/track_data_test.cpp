@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -135,6 +136,59 @@ TEST(SpeedNodes, BrakeBeforeTheBendAndBoostOutOfItBothWays) {
         ASSERT_EQ(node.operation, BothDec) << "node " << i;
         EXPECT_GE(node.breakTime, 0.1f);
         EXPECT_LE(node.breakTime, 0.6f);
+    }
+}
+
+// A brake order is timed from the speed a rider really has where it begins: on a straight
+// too short to reach top speed that is where speeding up out of the last bend meets braking
+// into the next, not the speed at the end of the straight. A rider that speeds up and brakes
+// as the rules say ends each order near the bend's safe speed, whatever the straight's length.
+TEST(SpeedNodes, ABrakeOrderEndsNearTheBendSpeedOnStraightsOfAnyLength) {
+    SpeedNodeRules rules;
+    rules.grip = 16.0f;
+    rules.topSpeed = 60.0f;
+    rules.acceleration = 4.5f;
+    rules.braking = 11.0f;
+    const float radius = 25.0f, spacing = 6.0f;
+    const float bendSpeed = std::sqrt(rules.grip / (1.0f / radius));
+    for (const float straight : {60.0f, 150.0f, 300.0f, 600.0f}) {
+        SCOPED_TRACE(straight);
+        // A run-in, a right-angle bend, the straight, a second right-angle bend, a run-out.
+        std::vector<PathNodeLayout> nodes;
+        float heading = 0.0f;
+        auto add = [&](float turn) {
+            PathNodeLayout n;
+            n.distance = spacing * static_cast<float>(nodes.size());
+            heading += turn;
+            n.forward = {std::sin(heading), 0.0f, std::cos(heading)};
+            nodes.push_back(n);
+        };
+        auto run = [&](float metres) {
+            for (float d = 0; d < metres; d += spacing) add(0.0f);
+        };
+        auto bend = [&] {
+            for (float a = 0; a < 1.5708f; a += spacing / radius) add(spacing / radius);
+        };
+        run(200.0f);
+        bend();
+        const int exitNode = static_cast<int>(nodes.size());
+        run(straight);
+        const int entryNode = static_cast<int>(nodes.size());
+        bend();
+        run(200.0f);
+        placeSpeedNodes(nodes, rules);
+
+        // The order for the second bend: the last long order on the straight between them.
+        auto at = [&](int i) -> const PathNodeLayout& { return nodes[static_cast<std::size_t>(i)]; };
+        int order = -1;
+        for (int i = exitNode; i < entryNode; ++i)
+            if (at(i).operation && at(i).breakTime > 0.3f) order = i;
+        ASSERT_GE(order, 0);
+        const float run2 = at(order).distance - at(exitNode).distance;
+        const float atOrder =
+            std::min(rules.topSpeed, std::sqrt(bendSpeed * bendSpeed + 2.0f * rules.acceleration * run2));
+        const float atEnd = atOrder - rules.braking * at(order).breakTime;
+        EXPECT_NEAR(atEnd, bendSpeed, 2.0f);
     }
 }
 

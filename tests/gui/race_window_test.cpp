@@ -25,8 +25,12 @@ struct GameRun {
     std::string out;
 };
 
-GameRun runGame(const std::string& args) {
-    const std::string cmd = std::string(MOTOSTREET_BINARY) + " " + args + " 2>/dev/null";
+GameRun runGame(const std::string& args, bool withErrors = false) {
+    // In a sanitizer build the GL driver and D-Bus keep a few allocations for the life of the
+    // process, which the leak check would report; the game's own leaks are the headless
+    // runs' and the unit tests' to find.
+    const std::string cmd = "LSAN_OPTIONS=detect_leaks=0 " + std::string(MOTOSTREET_BINARY) + " " + args +
+                            (withErrors ? " 2>&1" : " 2>/dev/null");
     GameRun r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -58,8 +62,8 @@ TEST(RaceWindow, CountdownAndRacePicturesShowTheStreet) {
     fs::remove(racing);
 
     const GameRun r = runGame("--scene Main_Game --level 0 --seed 5 --store " + store.string() +
-                          " --window-size 640x360 --screenshot " + countdown + " --at 1 --screenshot " + racing +
-                          " --at 20 --max-sim-seconds 20.2 --summary");
+                              " --window-size 640x360 --screenshot " + countdown + " --at 1 --screenshot " + racing +
+                              " --at 20 --max-sim-seconds 20.2 --summary");
     fs::remove(store);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const auto summary = nlohmann::ordered_json::parse(r.out);
@@ -80,6 +84,29 @@ TEST(RaceWindow, CountdownAndRacePicturesShowTheStreet) {
     EXPECT_GT(race.difference(start), 12.0);
     // The dashboard (bottom right) reads differently at the start and at speed.
     EXPECT_GT(race.difference(start, 520, 240, 640, 360), 6.0);
+}
+
+// The window options are checked before anything starts; none of these needs a display.
+TEST(RaceWindow, BadWindowOptionsAreABadCommandLine) {
+    struct Case {
+        std::string args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {"--headless --screenshot shot.png", "needs a window"},
+        {"--screenshot shot.jpg", "not a .png"},
+        {"--screenshot /no/such/folder/shot.png", "does not exist"},
+        {"--at 3", "no --screenshot"},
+        {"--screenshot a.png --screenshot b.png --at 1", "one --at per --screenshot"},
+        {"--screenshot a.png b.png", "b.png"},
+        {"--window-size 10x10", "64 to 8192"},
+        {"--window-size wide", "WIDTHxHEIGHT"},
+    };
+    for (const Case& c : cases) {
+        const GameRun r = runGame(c.args, true);
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.mentions), std::string::npos) << c.args << "\n" << r.out;
+    }
 }
 
 }  // namespace
