@@ -25,7 +25,7 @@ namespace content {
 LoadResult<GameData> loadGameData(const std::string& dataDir) {
     GameData data;
     data.dataDir = dataDir;
-    BikeCatalogResult bikes = loadBikeCatalog(dataDir + "/bikes.json", "data/bikes.json");
+    BikeCatalogResult bikes = loadBikeCatalog(dataDir + "/bikes.json");
     if (!bikes.isValid()) return LoadResult<GameData>::fail(bikes.error);
     data.bikes = std::move(*bikes.catalog);
     auto race = loadRaceContent(dataDir, static_cast<int>(data.bikes.bikes.size()));
