@@ -266,11 +266,16 @@ void World::activateBuiltScene() {
     active_ = std::move(building_);
     active_->live_ = true;
     time_.levelLoadTime_ = time_.time_;
-    // Awake in creation order, as content was written.
+    // Awake in creation order, as content was written. The list is taken first: a component
+    // that moves its node to the surviving scene in its awake must not keep the components
+    // after it on that node from waking.
+    std::vector<std::size_t> toWake;
     for (std::size_t i = 0; i < registry_.size(); ++i) {
         Component* c = registry_[i];
-        if (c && c->node().scene_ == active_.get()) wake(c);
+        if (c && c->node().scene_ == active_.get()) toWake.push_back(i);
     }
+    for (std::size_t i : toWake)
+        if (Component* c = registry_[i]) wake(c);
 }
 
 void World::discardBuild() { building_.reset(); }

@@ -66,6 +66,28 @@ TEST(Scenes, ImmediateLoadInAFrameHappensAtItsEndAndReplacesAllButSurvivors) {
     EXPECT_EQ(*(disable + 2), "game.awake");
 }
 
+// A singleton that moves itself to the surviving scene while the scene wakes must not leave
+// the components after it on its node asleep.
+TEST(Scenes, ComponentsAfterASurvivorMovingInItsAwakeStillWake) {
+    struct Survivor : engine::Component {
+        void awake() override { world().dontDestroyOnLoad(&node()); }
+    };
+    struct Woken : engine::Component {
+        bool awoke = false;
+        void awake() override { awoke = true; }
+    };
+    World world;
+    Woken* woken = nullptr;
+    world.scenes().registerScene("Menu", [&woken](engine::SceneBuild& b) {
+        engine::Node* n = b.world().createNode("keeper");
+        n->addComponent<Survivor>();
+        woken = n->addComponent<Woken>();
+    });
+    ASSERT_TRUE(world.scenes().loadScene("Menu"));
+    ASSERT_NE(woken, nullptr);
+    EXPECT_TRUE(woken->awoke);
+}
+
 TEST(Scenes, BackgroundLoadSpreadsOverFramesWithRisingProgress) {
     World world;
     Journal j;
