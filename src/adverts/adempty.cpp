@@ -1,0 +1,5 @@
+#include "adverts/adempty.h"
+
+#include "engine/log.h"
+
+void adempty::start() { engine::log::setEnabled(false); }
