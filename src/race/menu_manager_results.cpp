@@ -1,0 +1,349 @@
+#include "race/menu_manager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "adverts/ad_empty.h"
+#include "bike/bike_control.h"
+#include "career/achievements.h"
+#include "career/info_prompter.h"
+#include "career/player_db.h"
+#include "engine/animation/animator.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/random.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/world.h"
+#include "platform/key_value_store.h"
+#include "race/player_bonuses.h"
+#include "race/race_time_text.h"
+#include "race/rank_manager.h"
+
+namespace {
+
+constexpr glm::vec4 kYellow{1.0f, 1.0f, 0.0f, 1.0f};
+constexpr glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
+
+void setActive(const engine::Weak<engine::Node>& node, bool active) {
+    if (engine::Node* n = node.get()) n->setActive(active);
+}
+
+template <class T>
+void setNodeActive(const engine::Weak<T>& component, bool active) {
+    if (T* c = component.get()) c->node().setActive(active);
+}
+
+void setText(const engine::Weak<engine::Text>& text, std::string value) {
+    if (engine::Text* t = text.get()) t->setText(std::move(value));
+}
+
+void setInteractable(const engine::Weak<engine::Button>& button, bool interactable) {
+    if (engine::Button* b = button.get()) b->interactable = interactable;
+}
+
+std::string levelKey(int32_t level, std::string_view suffix) {
+    return "LV" + std::to_string(level) + std::string(suffix);
+}
+
+// A number for the reward texts; "x" marks a line that pays nothing.
+std::string amountText(int32_t amount) { return amount < 1 ? "x" : std::to_string(amount); }
+
+// One computer rider's row: its table row and the range of whole seconds added to the
+// player's time (negative ranges put the rider ahead).
+struct BotRow {
+    int row;
+    int minOffset, maxOffset;
+};
+struct RankRow {
+    const char* extension;
+    int stars;
+    BotRow bots[3];
+};
+// By the player's finishing place 1 to 4; the player sits in the row of their rank.
+constexpr RankRow kRankRows[4] = {
+    {"st", 3, {{2, 5, 19}, {3, 21, 29}, {4, 31, 39}}},
+    {"nd", 2, {{1, -19, -5}, {3, 5, 19}, {4, 21, 39}}},
+    {"rd", 1, {{2, -19, -5}, {1, -39, -21}, {4, 5, 19}}},
+    {"th", 0, {{3, -19, -5}, {2, -29, -21}, {1, -39, -31}}},
+};
+
+}  // namespace
+
+int32_t Menu_Manager::resultsLevel() const {
+    if (const Player_DB* db = theDB.get()) return db->levelChoice;
+    return currentLevelIndex;
+}
+
+void Menu_Manager::CalculatePlayerTimings(engine::Text& t, const Rank_Manager& rm) {
+    t.colour = kYellow;
+    t.setText(raceTimeText(rm.passedTime));
+}
+
+void Menu_Manager::CalculatePlayerTimings(engine::Text& t, float passedTime) { t.setText(raceTimeText(passedTime)); }
+
+void Menu_Manager::ShowGameOverScreen() {
+    if (resultsShown_) {
+        engine::log::warning("Menu_Manager: results already shown for this race");
+        return;
+    }
+    resultsShown_ = true;
+
+    setActive(gameOverScreen, true);
+    finishingPause();
+
+    Rank_Manager* rm = getComponent<Rank_Manager>();
+    if (!rm) engine::log::error("Menu_Manager: no Rank_Manager on the race controller; the race counts as lost");
+    if (rm) rm->StartTimer(false);
+    const float passedTime = rm ? rm->passedTime : 0.0f;
+
+    platform::KeyValueStore* kv = store();
+    const int32_t L = resultsLevel();
+    // Level keys exist only for levels of the table: a stray index must not invent keys.
+    const bool levelKnown = levelInTable(L);
+    if (!levelKnown) engine::log::error("Menu_Manager: level ", L, " is not in the level table; no level keys written");
+
+    if (kv && levelKnown && rm) {
+        const std::string bestKey = levelKey(L, "_BT");
+        const float best = kv->getFloat(bestKey);
+        if (best > passedTime || best == 0.0f) kv->setFloat(bestKey, passedTime);
+    }
+
+    int32_t reward = 0;
+    hasWon = false;
+    if (checkPointRace)
+        reward = rm ? checkpointResults(passedTime) : 0;
+    else
+        reward = rm ? sprintResults(*rm) : 0;
+
+    float airTime = 0.0f, topSpeedTime = 0.0f;
+    if (BikeControl* bike = thePlayerBike.get())
+        if (const auto* bonuses = bike->node().getComponent<Player_Bonuses>()) {
+            airTime = bonuses->totalAirTime;
+            topSpeedTime = bonuses->totalmsTime;
+        }
+    int32_t bonus = static_cast<int32_t>(airTime * 50.0f + topSpeedTime * 20.0f);
+    if (bonus >= reward) bonus = reward;
+
+    showOutcome(reward, bonus);
+}
+
+int32_t Menu_Manager::checkpointResults(float passedTime) {
+    setActive(cpScreen1, true);
+    setNodeActive(screen2Circle, false);
+    setActive(raceScreen1, false);
+    setText(positionText, "");
+    setText(positionExtensionText, "");
+
+    if (passedTime <= 0.0f) {
+        setText(cpExtraTimeText, "0 秒");
+        hasWon = false;
+        setText(cpRemarkText, "你没能及时完成比赛。");
+        return 0;
+    }
+
+    setText(cpExtraTimeText, std::to_string(static_cast<int32_t>(passedTime)) + "秒");
+    setText(cpRemarkText, "对!你穿过了所有的检查站！");
+    const bool levelKnown = levelInTable(currentLevelIndex);
+    const levels noLevel{};
+    const levels& level = levelKnown ? allLevels[static_cast<std::size_t>(currentLevelIndex)] : noLevel;
+
+    int32_t reward = level.reward3;
+    int32_t stars = 1;
+    if (star1) star1->picture = starComplete;
+    if (passedTime >= level.stars2Time) {
+        if (star2) star2->picture = starComplete;
+        reward = level.reward2;
+        stars = 2;
+    }
+    if (passedTime >= level.stars3Time) {
+        if (star3) star3->picture = starComplete;
+        reward = level.reward1;
+        stars += 1;
+    }
+    hasWon = true;
+    const int32_t L = resultsLevel();
+    if (levelInTable(L)) writeInt(levelKey(L, "_Stars"), stars);
+    return reward;
+}
+
+std::string Menu_Manager::drawBotName(std::vector<std::string>& pool) {
+    if (pool.empty()) {
+        // Too few names in the scene: the table still gets three distinct riders.
+        ++generatedNames_;
+        engine::log::warning("Menu_Manager: botNames ran out; using a generated rider name");
+        return "车手" + std::to_string(generatedNames_);
+    }
+    const int index = random().range(0, static_cast<int>(pool.size()));
+    std::string name = std::move(pool[static_cast<std::size_t>(index)]);
+    pool.erase(pool.begin() + index);
+    return name;
+}
+
+void Menu_Manager::writeBotRow(int row, const std::string& name, float seconds) {
+    const TextRef names[4] = {rank1Txt, rank2Txt, rank3Txt, rank4Txt};
+    const TextRef times[4] = {timing1Txt, timing2Txt, timing3Txt, timing4Txt};
+    setText(names[row - 1], std::to_string(row) + ". " + name);
+    // A very short race can put an invented rival before the start; it shows as zero.
+    if (engine::Text* t = times[row - 1].get()) CalculatePlayerTimings(*t, std::max(0.0f, seconds));
+}
+
+void Menu_Manager::writePlayerRow(int row, const Rank_Manager& rm) {
+    const TextRef names[4] = {rank1Txt, rank2Txt, rank3Txt, rank4Txt};
+    const TextRef times[4] = {timing1Txt, timing2Txt, timing3Txt, timing4Txt};
+    if (engine::Text* t = names[row - 1].get()) {
+        t->setText(std::to_string(row) + ". 你");
+        t->colour = kYellow;
+    }
+    if (engine::Text* t = times[row - 1].get()) CalculatePlayerTimings(*t, rm);
+}
+
+int32_t Menu_Manager::sprintResults(const Rank_Manager& rm) {
+    setActive(cpScreen1, false);
+    setActive(raceScreen1, true);
+    setNodeActive(screen2Circle, true);
+
+    if (currentLevelIndex == 0) earnAchievement(world(), achievements::getSetGo);
+
+    const int32_t rank = rm.lastPlayerRank;
+    setText(positionText, std::to_string(rank));
+    setText(racePositionScr1Text, std::to_string(rank));
+    if (rank < 1 || rank > 4) {
+        engine::log::error("Menu_Manager: finishing place ", rank, " outside 1 to 4; the race counts as lost");
+        return 0;
+    }
+
+    const RankRow& table = kRankRows[rank - 1];
+    setText(positionExtensionText, table.extension);
+    writePlayerRow(rank, rm);
+    std::vector<std::string> pool = botNames;
+    const float t = rm.passedTime;
+    for (const BotRow& bot : table.bots) {
+        const int offset = random().range(bot.minOffset, bot.maxOffset + 1);
+        writeBotRow(bot.row, drawBotName(pool), t + static_cast<float>(offset));
+    }
+
+    const ImageRef stars[3] = {star1, star2, star3};
+    for (int s = 0; s < table.stars; ++s)
+        if (engine::Image* image = stars[s].get()) image->picture = starComplete;
+
+    const bool levelKnown = levelInTable(currentLevelIndex);
+    const levels noLevel{};
+    const levels& level = levelKnown ? allLevels[static_cast<std::size_t>(currentLevelIndex)] : noLevel;
+    const int32_t L = resultsLevel();
+    const std::string starsKey = levelKey(L, "_Stars");
+    const bool storeStars = levelInTable(L);
+    int32_t reward = 0;
+    switch (rank) {
+        case 1:
+            reward = level.reward1;
+            if (storeStars) writeInt(starsKey, 3);
+            noTimesFirst += 1;
+            writeInt("PL_FIRST", noTimesFirst);
+            if (noTimesFirst > 2) earnAchievement(world(), achievements::expertRider);
+            break;
+        case 2:
+            reward = level.reward2;
+            if (storeStars && readInt(starsKey) < 3) writeInt(starsKey, 2);
+            break;
+        case 3:
+            reward = level.reward3;
+            if (storeStars && readInt(starsKey) < 2) writeInt(starsKey, 1);
+            break;
+        default:
+            break;
+    }
+    hasWon = rank <= 3;
+    return reward;
+}
+
+void Menu_Manager::showOutcome(int32_t reward, int32_t bonus) {
+    setText(levelRewardText, amountText(reward));
+    setText(bonusRewardText, amountText(bonus));
+    setText(totalText, amountText(reward + bonus));
+    writeInt("PL_Money", readInt("PL_Money") + reward + bonus);
+
+    setActive(wonHeading, hasWon);
+    setActive(screen1WonHeading, hasWon);
+    setActive(lostHeading, !hasWon);
+    setActive(screen1LostHeading, !hasWon);
+    engine::log::info("游戏胜利/游戏失败");
+    setText(victoryText, hasWon ? "你赢了!" : "你输了!");
+    if (AdEmpty* ads = AdEmpty::Instance()) ads->ADShowChaPing();
+    if (engine::Text* t = victoryText.get()) t->colour = hasWon ? kGreen : kRed;
+
+    if (!hasWon) {
+        setNodeActive(RetryBTN, true);
+        setInteractable(next2BTN, false);
+        setInteractable(nextButtonSecond, false);
+        setNodeActive(rewardAdsDoubleBTN, false);
+        return;
+    }
+
+    setNodeActive(RetryBTN, false);
+    setInteractable(next2BTN, true);
+    const BikeControl* bike = thePlayerBike.get();
+    if (bike && !bike->crashedOnce) {
+        noRacesWithoutCrashing += 1;
+        writeInt("PL_NO_CRASH", noRacesWithoutCrashing);
+    }
+    if (noRacesWithoutCrashing >= 1) earnAchievement(world(), achievements::streetChamp);
+    if (noRacesWithoutCrashing >= 3) earnAchievement(world(), achievements::racingChamp);
+
+    const int32_t next = resultsLevel() + 1;
+    if (levelInTable(next))
+        writeInt(levelKey(next, "_UL"), 1);
+    else
+        engine::log::info("Menu_Manager: level ", next - 1, " is the last; nothing to unlock");
+}
+
+void Menu_Manager::NextGameResults() {
+    setNodeActive(nextButtonFirst, false);
+    if (engine::Animator* animator = transitionAnimation.get()) animator->play("Game_Complete_UI");
+    Info_Prompter* prompter = Info_Prompter::_instance.get();
+    if (!prompter) return;
+    if (prompter->bikeTrialUsed)
+        setActive(trialBikePurchasePrompt, true);
+    else
+        prompter->goDirectlyToGarage = false;
+}
+
+void Menu_Manager::DoubleFinalResult() {
+    setInteractable(rewardAdsDoubleBTN, false);
+    if (doublePaid_) {
+        engine::log::warning("Menu_Manager: the double reward was already paid");
+        return;
+    }
+    const std::string shown = totalText ? totalText->text() : std::string();
+    int32_t total = 0;
+    const char* end = shown.data() + shown.size();
+    const auto [ptr, ec] = std::from_chars(shown.data(), end, total);
+    if (ec != std::errc() || ptr != end) {
+        // "x": the race paid nothing, so there is nothing to double.
+        engine::log::info("Menu_Manager: nothing to double in \"", shown, "\"");
+        return;
+    }
+    doublePaid_ = true;
+    writeInt("PL_Money", readInt("PL_Money") + total);
+    setText(totalText, std::to_string(2 * total));
+}
+
+void Menu_Manager::PlayNextRace() {
+    Player_DB* db = theDB.get();
+    if (!db) {
+        // Started on its own, the scene offers its level chooser again.
+        Replay(0);
+        return;
+    }
+    if (!levelInTable(db->levelChoice + 1)) {
+        // After the last level there is no next race: back to the menu's level list.
+        engine::log::info("Menu_Manager: no level after ", db->levelChoice, "; returning to the menu");
+        Home();
+        return;
+    }
+    db->levelChoice += 1;
+    Replay(0);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/component.h"
+#include "engine/object.h"
+
+namespace engine {
+class AudioSource;
+class Collider;
+class Node;
+}  // namespace engine
+class AI_Path;
+class BikeControl;
+class Menu_Manager;
+class Player_Bonuses;
+class Rank_Manager;
+
+// The player's progress along the track, on the player's bike node. Progress is the path
+// index of the reference path's trigger volumes the bike rides through ("Player_Path",
+// named "Node_" + index), not a distance. It also collects checkpoints ("Player_CP"),
+// puts the bike back after a fall and ends the player's race.
+//
+// currentIndex: forward race, one more than the furthest node passed (the next to reach);
+// reverse race, one less than the lowest node passed. It equals startIndex until a node is
+// passed.
+//
+// Resets are the authority on where the player's bike goes: when the bike also carries an
+// autopilot driver (AI_Movement), a reset re-aims that driver at the node the bike now faces,
+// so the two never pull the bike to different places.
+class playerPosition : public engine::Component {
+public:
+    engine::Weak<AI_Path> referencePath;
+    int32_t currentIndex = 0;
+    float lastTop = 0.0f;      // metres, world height at the last path node, set-up or reset
+    float fallHieght = 10.0f;  // metres the bike may drop below lastTop before it is put back
+    engine::Weak<BikeControl> playerBC;
+    int32_t startIndex = 0;  // set by the race controller before InitializeValues
+    int32_t endIndex = 0;
+    bool reverseRace = false;  // endIndex < startIndex
+    engine::Weak<Menu_Manager> mm;
+    engine::Weak<Rank_Manager> rm;  // found on mm's node at set-up
+    bool completedRace = false;     // the race end has been handled
+    bool timedOut = false;          // the checkpoint clock ran out; the rescue is pending
+    engine::Weak<Player_Bonuses> myPB;
+    engine::Weak<engine::AudioSource> cpAS;  // checkpoint chime; optional
+
+    // Puts the bike on startIndex facing the race direction and resets the progress. The race
+    // controller calls it after writing startIndex and endIndex; start() runs it once more.
+    void InitializeValues();
+    // The fall test: a drop of more than fallHieght below lastTop puts the bike back.
+    void ResetOnFalling();
+    // Puts the bike one metre above the last node passed, facing on; used by the rescue.
+    void ForcedResetPosition();
+    // Ends the player's race: the rescue screen while timed out, else the results (once; a
+    // finish reached under the rescue screen still gets them).
+    void CompleteRace();
+    // The rescue was refused: the results.
+    void RewardedEndRace();
+
+    // Fall resets so far, for race summaries.
+    int fallResets = 0;
+
+    void start() override;
+    void update() override;
+    void onTriggerEnter(engine::Collider& other) override;
+
+private:
+    // Path node i, or null (logged once per index) when the path lacks it.
+    engine::Node* pathNode(int64_t i);
+    // Moves the bike (switched off and on, at rest) 1 m above the last node passed, facing on.
+    // Returns false, leaving the bike where it is and switched on, when the path lacks a node.
+    bool resetToLastNode(bool logFall);
+    void reaimAutopilot();
+    void passPathNode(const engine::Node& trigger);
+    void collectCheckpoint(engine::Collider& checkpoint);
+
+    int64_t lastMissingNode_ = -1;  // the last index logged as missing
+    bool rescueShown_ = false;      // completedRace was set by the rescue, not the results
+};
