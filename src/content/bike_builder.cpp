@@ -139,6 +139,8 @@ BikeBuild buildBike(engine::World& world, const BikeEntry& entry, const glm::vec
     bike->bikeSetting.MainBody = mainBody;
     bike->bikeSetting.bikeSteer = handlebar;
     bike->bikeSetting.bikerMan = rider.biker;
+    // The rider rides it: animation, hands and feet on the bike, crash probe, ragdoll.
+    b.rider = attachRider(world, rider, {root, mainBody, handlebar, body, entry.wheelbase, r, entry.bodyCenter.y});
 
     root->setActive(true);
     b.root = root;

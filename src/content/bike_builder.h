@@ -9,6 +9,7 @@ class Node;
 class RigidBody;
 class World;
 }  // namespace engine
+class BikeAnimation;
 class BikeControl;
 
 namespace content {
@@ -18,6 +19,7 @@ struct BikeBuild {
     engine::Node* root = nullptr;  // named after the bike; RigidBody, body BoxCollider, BikeControl
     BikeControl* control = nullptr;
     engine::RigidBody* body = nullptr;
+    BikeAnimation* rider = nullptr;  // on the "Rider" node
 };
 
 // Height of a bike's root above flat ground when it rests on its wheels, metres.
@@ -36,8 +38,11 @@ float bikeAxleHeight(const BikeEntry& entry);
 //       AxleFront / AxleBack      follow the suspension; Fork, Swingarm meshes
 //         WheelFront / WheelBack  spin; a SphereCollider each, used only after a crash;
 //                                 a Tyre mesh
-//       Rider          the rider figure (rider_figure.h), leaning with the body
+//       Rider          the rider figure (rider_figure.h), leaning with the body; its Animator,
+//                      RiderPose, RiderRagdoll and BikeAnimation (attachRider)
 //         Biker        the hips on the seat: bikeSetting.bikerMan
+//       IK_LeftFoot, IK_RightFoot (and IK_LeftHand, IK_RightHand under Handlebar)
+//     EventPoint, CrashSound   the rider's crash probe and its sound
 //     IdleEngine, LowEngine, HighEngine, LowCrash, Nitro, SwitchGear   AudioSource each
 //     BrakeLight, NitroFlame1, NitroFlame2   light and boost particle places
 //     View_Front, View_Side, View_Helmet     the camera's fixed viewpoints (cameraSwitchView)

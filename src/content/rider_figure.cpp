@@ -2,15 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
 
+#include "bike/bike_animation.h"
+#include "bike/rider_pose.h"
+#include "bike/rider_ragdoll.h"
+#include "engine/animation/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_names.h"
 #include "engine/node.h"
 #include "engine/render/mesh_factory.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/rotation.h"
 #include "engine/world.h"
 
 namespace content {
@@ -69,10 +79,11 @@ public:
         return n;
     }
     // Draws the parts in `parts` (body frame) on `n`, whose body-frame pose is `pose`.
-    void draw(engine::Node* n, const Pose& pose, const mf::MeshBuilder& parts) {
+    void draw(engine::Node* n, const Pose& pose, const mf::MeshBuilder& parts) { draw(n, pose, parts, material_); }
+    void draw(engine::Node* n, const Pose& pose, const mf::MeshBuilder& parts, const engine::Material& material) {
         mf::MeshBuilder local;
         local.add(parts.mesh(), glm::inverse(pose.matrix()));
-        n->addComponent<engine::MeshRenderer>(local.build(), material_);
+        n->addComponent<engine::MeshRenderer>(local.build(), material);
     }
 
 private:
@@ -126,6 +137,29 @@ RiderLook riderSkin(int skin) {
     return l;
 }
 
+engine::Material riderSkinMaterial(int skin) {
+    engine::Material m;
+    m.baseColor = glm::vec4(riderSkin(skin).suit, 1.0f);
+    m.specular = 0.3f;
+    return m;
+}
+
+RiderBones RiderFigure::bones() const {
+    RiderBones b;
+    b.hips = biker;
+    b.spine = spine;
+    b.head = head;
+    for (std::size_t i = 0; i < 2; ++i) {
+        b.upperArms[i] = upperArms[i];
+        b.forearms[i] = forearms[i];
+        b.thighs[i] = thighs[i];
+        b.shins[i] = shins[i];
+    }
+    b.forearmLength = kForearm;
+    b.shinLength = kShin;
+    return b;
+}
+
 RiderFigure buildRiderFigure(engine::World& world, engine::Node* mainBody, const BikeGeometry& bike,
                              const RiderLook& look) {
     const glm::vec4 suit(look.suit, 1.0f), accent(look.accent, 1.0f), helmet(look.helmet, 1.0f),
@@ -157,12 +191,19 @@ RiderFigure buildRiderFigure(engine::World& world, engine::Node* mainBody, const
     const Pose spinePose{hips, boneRotation(spineDir)};
     f.spine = fb.node("Spine", f.biker, hipPose, spinePose);
     {
-        mf::MeshBuilder m;
-        limb(m, hips, neck, {0.36f, 0.23f}, suit, 0.08f, 1.0f);
+        // The suit is white under its own material, so a skin recolours it; the stripe and
+        // the seat of the trousers keep their colours.
+        mf::MeshBuilder m, torso;
+        limb(torso, hips, neck, {0.36f, 0.23f}, glm::vec4(1.0f), 0.08f, 1.0f);
         limb(m, hips, neck, {0.37f, 0.24f}, accent, 0.55f, 0.68f);
         limb(m, hips + glm::vec3(0, -0.04f, 0), hips + spineDir * 0.14f, {0.33f, 0.26f},
              glm::vec4(look.suit * 0.7f, 1.0f));
         fb.draw(f.spine, spinePose, m);
+        f.suit = fb.node("polySurface14", f.spine, spinePose, spinePose);
+        engine::Material suitMaterial;
+        suitMaterial.baseColor = suit;
+        suitMaterial.specular = 0.3f;
+        fb.draw(f.suit, spinePose, torso, suitMaterial);
     }
 
     // The head looks ahead down the road, whatever the lean.
@@ -199,6 +240,8 @@ RiderFigure buildRiderFigure(engine::World& world, engine::Node* mainBody, const
         limb(um, shoulder, elbow, {0.13f, 0.13f}, accent, -0.1f, 0.2f);
         limb(lm, elbow, wrist, {0.09f, 0.09f}, suit, 0.0f, 0.85f);
         limb(lm, elbow, wrist, {0.1f, 0.1f}, gloves, 0.8f, 1.12f);
+        f.wrists[static_cast<std::size_t>(i)] = wrist;
+        f.forearmRotations[static_cast<std::size_t>(i)] = lower.q;
         fb.draw(f.upperArms[static_cast<std::size_t>(i)], upper, um);
         fb.draw(f.forearms[static_cast<std::size_t>(i)], lower, lm);
 
@@ -219,10 +262,155 @@ RiderFigure buildRiderFigure(engine::World& world, engine::Node* mainBody, const
         // The boot's foot points ahead along the bike.
         const glm::vec3 toe = foot + glm::vec3(0.0f, -0.05f, 0.12f);
         sm.add(mf::box({0.1f, 0.08f, 0.2f}), Pose{0.5f * (foot + toe), glm::quat(1, 0, 0, 0)}.matrix(), boots);
+        f.ankles[static_cast<std::size_t>(i)] = foot;
+        f.shinRotations[static_cast<std::size_t>(i)] = shin.q;
         fb.draw(f.thighs[static_cast<std::size_t>(i)], thigh, tm);
         fb.draw(f.shins[static_cast<std::size_t>(i)], shin, sm);
     }
     return f;
+}
+
+namespace {
+
+// The path of a bone below the rider's root, as the animator finds it.
+std::string pathBelow(const engine::Node* n, const engine::Node* root) {
+    std::string path;
+    for (; n && n != root; n = n->parent()) path = path.empty() ? n->name() : n->name() + "/" + path;
+    return path;
+}
+
+// Euler angles of q with each angle moved by whole turns to lie nearest `near`, so that
+// states blending between two poses of one bone never spin it the long way round.
+glm::vec3 eulerNear(const glm::quat& q, const glm::vec3& near) {
+    glm::vec3 e = engine::rotation::eulerAngles(q);
+    for (int i = 0; i < 3; ++i) e[i] -= 360.0f * std::round((e[i] - near[i]) / 360.0f);
+    return e;
+}
+
+// Tilts a bone's local rotation by `degrees` toward `toward` in its parent's frame.
+glm::quat tilted(const glm::quat& local, float degrees, const glm::vec3& toward) {
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    const glm::quat t =
+        engine::rotation::fromToRotation(up, glm::normalize(up + toward * std::tan(glm::radians(degrees))));
+    return glm::normalize(t * local);
+}
+
+struct ClipPose {
+    std::vector<std::pair<const engine::Node*, glm::quat>> rotations;  // local rotations that differ from rest
+    glm::vec3 hipsLift{0.0f};
+};
+
+}  // namespace
+
+std::shared_ptr<const engine::AnimatorController> riderAnimatorController(const RiderFigure& f) {
+    const std::vector<const engine::Node*> bones = {f.biker,        f.spine,       f.head,        f.upperArms[0],
+                                                    f.upperArms[1], f.forearms[0], f.forearms[1], f.thighs[0],
+                                                    f.thighs[1],    f.shins[0],    f.shins[1]};
+    const auto clip = [&](const char* name, const ClipPose& pose) {
+        auto c = std::make_shared<engine::AnimationClip>();
+        c->name = name;
+        c->loop = true;
+        c->length = 1.0f;
+        for (const engine::Node* b : bones) {
+            glm::quat q = b->localRotation();
+            for (const auto& [node, rotation] : pose.rotations)
+                if (node == b) q = rotation;
+            c->addTrack(pathBelow(b, f.root), engine::AnimatedProperty::LocalEulerAngles)
+                .key(0.0f, eulerNear(q, engine::rotation::eulerAngles(b->localRotation())));
+        }
+        c->addTrack(pathBelow(f.biker, f.root), engine::AnimatedProperty::LocalPosition)
+            .key(0.0f, f.biker->localPosition() + pose.hipsLift);
+        return c;
+    };
+
+    // Stopped: the left foot goes down beside the bike, the back straightens a little.
+    ClipPose idle;
+    {
+        const glm::vec3 hip = f.thighs[0]->localPosition() + f.biker->localPosition();
+        const glm::vec3 ground(-0.36f, 0.06f, hip.z + 0.12f);
+        const glm::vec3 knee = middleJoint(hip, ground, kThigh, kShin, {-0.35f, 0.3f, 1.0f});
+        const glm::vec3 foot = knee + glm::normalize(ground - knee) * kShin;
+        const glm::quat thigh = boneRotation(knee - hip);
+        idle.rotations = {{f.thighs[0], thigh},
+                          {f.shins[0], glm::inverse(thigh) * boneRotation(foot - knee)},
+                          {f.spine, tilted(f.spine->localRotation(), 6.0f, {0, 0, -1})}};
+    }
+    // Over a jump: up off the seat, the torso low over the tank.
+    ClipPose air;
+    air.hipsLift = {0.0f, 0.06f, -0.02f};
+    air.rotations = {{f.spine, tilted(f.spine->localRotation(), 10.0f, {0, 0, 1})}};
+    // Reversing: the rider twists round to look behind.
+    ClipPose reverse;
+    reverse.rotations = {
+        {f.spine, glm::normalize(engine::rotation::angleAxis(15.0f, {0, 1, 0}) * f.spine->localRotation())},
+        {f.head, glm::normalize(engine::rotation::angleAxis(55.0f, {0, 1, 0}) * f.head->localRotation())}};
+
+    using engine::ConditionMode;
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->addParameter("speed", engine::ParameterType::Float);
+    c->addParameter("right", engine::ParameterType::Float);
+    c->addParameter("grounded", engine::ParameterType::Bool, 1.0f);
+    c->defaultState = "Ride";
+    {
+        engine::AnimatorState& s = c->addState("Ride", clip("Ride", {}));
+        s.addTransition("Air").when("grounded", ConditionMode::IfNot).duration = 0.2f;
+        s.addTransition("Reverse").when("speed", ConditionMode::Less, -1.0f).duration = 0.3f;
+        s.addTransition("Idle").when("speed", ConditionMode::Less, 3.0f).duration = 0.4f;
+    }
+    {
+        engine::AnimatorState& s = c->addState("Idle", clip("Idle", idle));
+        s.addTransition("Air").when("grounded", ConditionMode::IfNot).duration = 0.2f;
+        s.addTransition("Reverse").when("speed", ConditionMode::Less, -1.0f).duration = 0.3f;
+        s.addTransition("Ride").when("speed", ConditionMode::Greater, 3.0f).duration = 0.3f;
+    }
+    {
+        engine::AnimatorState& s = c->addState("Air", clip("Air", air));
+        s.addTransition("Ride").when("grounded", ConditionMode::If).duration = 0.15f;
+    }
+    {
+        engine::AnimatorState& s = c->addState("Reverse", clip("Reverse", reverse));
+        s.addTransition("Air").when("grounded", ConditionMode::IfNot).duration = 0.2f;
+        s.addTransition("Ride").when("speed", ConditionMode::Greater, -1.0f).duration = 0.3f;
+    }
+    return c;
+}
+
+BikeAnimation* attachRider(engine::World& world, const RiderFigure& f, const RiderMount& mount) {
+    engine::Node* rider = f.root;
+    auto* animator = rider->addComponent<engine::Animator>();
+    animator->setController(riderAnimatorController(f));
+    animator->ikPass = true;
+    rider->addComponent<RiderPose>()->bones = f.bones();
+    rider->addComponent<RiderRagdoll>()->build(f.bones(), mount.body);
+
+    // The grips turn with the handlebar; the pegs are part of the body.
+    const auto point = [&](const char* name, engine::Node* parent, const glm::vec3& bodyPoint,
+                           const glm::quat& bodyRot) {
+        engine::Node* n = world.createNode(name, parent);
+        n->setPositionAndRotation(mount.mainBody->transformPoint(bodyPoint), mount.mainBody->rotation() * bodyRot);
+        return n;
+    };
+    auto* anim = rider->addComponent<BikeAnimation>();
+    anim->ikActive = true;
+    anim->myBike = mount.root;
+    anim->player = rider;
+    anim->IKPoints.leftHand = point("IK_LeftHand", mount.handlebar, f.wrists[0], f.forearmRotations[0]);
+    anim->IKPoints.rightHand = point("IK_RightHand", mount.handlebar, f.wrists[1], f.forearmRotations[1]);
+    anim->IKPoints.leftFoot = point("IK_LeftFoot", mount.mainBody, f.ankles[0], f.shinRotations[0]);
+    anim->IKPoints.rightFoot = point("IK_RightFoot", mount.mainBody, f.ankles[1], f.shinRotations[1]);
+
+    // The probe looks ahead from just in front of the front tyre at the height of the bike's
+    // body, which meets barriers and other bikes there and stays above the rise of a ramp.
+    engine::Node* probe = world.createNode("EventPoint", mount.root);
+    probe->setLocalPosition({0.0f, mount.probeHeight, 0.5f * mount.wheelbase + mount.wheelRadius + 0.05f});
+    anim->eventPoint = probe;
+    engine::Node* soundNode = world.createNode("CrashSound", mount.root);
+    auto* sound = soundNode->addComponent<engine::AudioSource>();
+    sound->clip = engine::sounds::kCrashRider;
+    sound->spatial = true;
+    sound->playOnAwake = false;
+    anim->crashSound = sound;
+    return anim;
 }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "bike/bike_animation.h"
 #include "bike/bike_camera.h"
 #include "bike/bike_control.h"
 #include "bike/police_lights.h"
@@ -247,6 +248,8 @@ TEST(BikeCamera, PoliceLightSwitchTogglesOnlyABikeThatHasThem) {
 TEST(BikeCamera, RestBikeRightsTheBikeOnceEveryTwoSeconds) {
     BikeWorld w;
     BikeControl& bike = w.addBike(defaultBikeEntry(), content::testGroundLayout().openArea);
+    // The crash is set by hand below; the rider's own recovery would clear it at once.
+    bike.bikeSetting.MainBody->find("Rider")->getComponent<BikeAnimation>()->setEnabled(false);
     engine::Node* c = w.world.createNode("Camera");
     auto* cam = c->addComponent<BikeCamera>();
     cam->target = &bike.node();

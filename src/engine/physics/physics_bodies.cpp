@@ -275,7 +275,9 @@ struct TunnelSweep : btCollisionWorld::ClosestConvexResultCallback {
         : ClosestConvexResultCallback(from, to), self(me), motion(to - from) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o != self && o->hasContactResponse() && ClosestConvexResultCallback::needsCollision(proxy);
+        // Bodies told to ignore each other (a ragdoll and its bike) do not stop each other either.
+        return o != self && o->hasContactResponse() && self->checkCollideWith(o) &&
+               ClosestConvexResultCallback::needsCollision(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         const btVector3 n = normalInWorld ? r.m_hitNormalLocal

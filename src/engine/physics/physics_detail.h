@@ -16,6 +16,7 @@
 
 namespace engine {
 class Collider;
+class Joint;
 class Node;
 class RigidBody;
 class WheelCollider;
@@ -107,6 +108,7 @@ struct WorldState {
     std::vector<Collider*> pending;      // waiting for a (re)build
     std::vector<WheelCollider*> wheels;  // registration order
     std::vector<RigidBody*> writeOrder;  // bodies, parents before children
+    std::vector<Joint*> joints;          // registration order
     bool bodiesChanged = true;           // wheel lists and write order need a refresh
     std::uint64_t nextSerial = 1;
 
@@ -134,6 +136,11 @@ struct WorldState {
     void queue(Collider& collider);
     void addWheel(WheelCollider& wheel);
     void removeWheel(WheelCollider& wheel);
+    void addJoint(Joint& joint);
+    void removeJoint(Joint& joint);
+    // Takes a joint's constraint out of Bullet (it comes back at a step when it can).
+    void releaseJoint(Joint& joint);
+    void releaseJointsOf(const RigidBody& body);
     // Puts the body in the Bullet world with its current kind and shape (or takes it out).
     void insertBody(RigidBody& body);
     void extractBody(RigidBody& body);
@@ -153,6 +160,8 @@ private:
     void refreshBodyLists();
     void syncStatics();
     void syncBodies(float dt);
+    // Builds the constraints of joints whose bodies are both in the world; drops the others.
+    void syncJoints();
     void stopTunnelling();
     void writeBack();
     void collectTouches();

@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics_detail.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
@@ -63,6 +64,10 @@ WorldState::WorldState(PhysicsWorld& o) : owner(o) {
 WorldState::~WorldState() {
     if (--liveWorlds == 0) gContactAddedCallback = nullptr;
     // Components may outlive the physics: leave them detached and Bullet empty.
+    for (Joint* j : joints) {
+        releaseJoint(*j);
+        j->physics_ = nullptr;
+    }
     for (Collider* c : colliders) {
         detachCollider(*c);
         c->physics_ = nullptr;
@@ -96,6 +101,7 @@ void WorldState::addBody(RigidBody& body) {
 
 void WorldState::removeBody(RigidBody& body) {
     if (!body.physics_) return;
+    releaseJointsOf(body);  // before Bullet loses the body (it may be going for good)
     extractBody(body);
     std::erase(bodies, &body);
     // Its colliders go back to whatever lies above, or become static.
@@ -225,6 +231,7 @@ void WorldState::step(float dt) {
         if (b->shapeDirty_) rebuildCompound(*b);
     if (bodiesChanged) refreshBodyLists();
     syncBodies(dt);
+    syncJoints();
     const auto t1 = Clock::now();
     for (RigidBody* b : bodies)
         if (!b->wheels_.empty() && b->inBulletWorld_) WheelStepper::step(*this, *b, dt);
@@ -258,6 +265,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), state_(std::make_uniqu
         if (c->isActiveAndEnabled()) state_->addCollider(*c);
     for (WheelCollider* w : world.findObjectsOfType<WheelCollider>())
         if (w->isActiveAndEnabled()) state_->addWheel(*w);
+    for (Joint* j : world.findObjectsOfType<Joint>())
+        if (j->isActiveAndEnabled()) state_->addJoint(*j);
 }
 
 PhysicsWorld::~PhysicsWorld() {

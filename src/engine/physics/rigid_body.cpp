@@ -1,5 +1,6 @@
 #include "engine/physics/rigid_body.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/log.h"
@@ -33,6 +34,26 @@ RigidBody::RigidBody() : compound_(std::make_unique<btCompoundShape>(true, 0)) {
 
 RigidBody::~RigidBody() {
     if (physics_) physics_->state().removeBody(*this);
+    // Bullet keeps bare pointers in its ignore lists; a later body at this address must not inherit them.
+    for (RigidBody* other : ignoring_) {
+        other->body_->setIgnoreCollisionCheck(body_.get(), false);
+        std::erase(other->ignoring_, this);
+    }
+}
+
+void RigidBody::ignoreCollisions(RigidBody& other, bool ignore) {
+    if (&other == this) return;
+    const bool listed = std::find(ignoring_.begin(), ignoring_.end(), &other) != ignoring_.end();
+    if (listed == ignore) return;
+    body_->setIgnoreCollisionCheck(other.body_.get(), ignore);
+    other.body_->setIgnoreCollisionCheck(body_.get(), ignore);
+    if (ignore) {
+        ignoring_.push_back(&other);
+        other.ignoring_.push_back(this);
+    } else {
+        std::erase(ignoring_, &other);
+        std::erase(other.ignoring_, this);
+    }
 }
 
 void RigidBody::onEnable() {

@@ -93,6 +93,10 @@ public:
     glm::vec3 position() const;  // world metres: the node's pose as the body has it
     glm::quat rotation() const;  // (a node just moved by game code counts at once)
 
+    // No contacts between this body and `other`, either way, while both exist (a rider and
+    // the bike it sits on). Scene queries still see both.
+    void ignoreCollisions(RigidBody& other, bool ignore = true);
+
     // Wheel colliders under this body's node, in the order they came.
     const std::vector<WheelCollider*>& wheels() const { return wheels_; }
 
@@ -122,6 +126,7 @@ private:
     glm::vec3 localInertia_{1.0f};      // kg·m² about the node's axes through the centre of mass
     std::vector<Collider*> colliders_;  // compound children, in child order
     std::vector<WheelCollider*> wheels_;
+    std::vector<RigidBody*> ignoring_;  // ignoreCollisions partners, both sides listed
     PhysicsWorld* physics_ = nullptr;  // registered with
     bool inBulletWorld_ = false;
     bool shapeDirty_ = true;
