@@ -7,9 +7,18 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "bike/bike_control.h"
+#include "bike/bike_effects_rig.h"
+#include "bike/police_lights.h"
+#include "bike/rear_look_at.h"
 #include "content/bike_builder.h"
+#include "content/game_scenes.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_names.h"
 #include "engine/mathf.h"
 #include "engine/node.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/render/light.h"
 #include "engine/render/mesh_factory.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/rotation.h"
@@ -291,6 +300,94 @@ void barsMesh(mf::MeshBuilder& m, mf::MeshBuilder& headLamp, const BikeGeometry&
     }
 }
 
+// Turns the front wheel and fork about the raked steering axis by the front wheel
+// collider's steer angle, as the handlebar turns. It moves meshes only.
+class FrontWheelSteer : public engine::Component {
+public:
+    engine::Weak<BikeControl> bike;
+    engine::Weak<engine::Node> steer;  // between the front axle and the wheel
+    glm::quat rake{1.0f, 0.0f, 0.0f, 0.0f};
+
+    void update() override {
+        const BikeControl* b = bike.get();
+        engine::Node* n = steer.get();
+        if (!b || !n || b->broken()) return;
+        const engine::WheelCollider* front = b->wheelRecords()[0].collider.get();
+        const float angle = front ? front->steerAngle : 0.0f;
+        if (angle == shown_) return;  // an unchanged pose would only bump the node's version
+        shown_ = angle;
+        n->setLocalRotation(rake * engine::rotation::euler(0.0f, angle, 0.0f) * glm::inverse(rake));
+    }
+
+private:
+    float shown_ = 0.0f;  // degrees; the node starts straight
+};
+
+// A rear mono-shock from under the seat to the swingarm, kept pointing at the rear axle as
+// the suspension works.
+void addRearShock(engine::World& world, const BikeNodes& nodes, const BikeGeometry& g, const BikeLook& look) {
+    const glm::vec3 mount(0.0f, look.seatHeight - 0.16f, g.swingarmPivot.z + 0.02f);
+    const glm::vec3 axle = nodes.axleBack->localPosition();
+    // Its lower eye sits on the swingarm a third of the way from the pivot to the axle.
+    const glm::vec3 lower = g.swingarmPivot + (axle - g.swingarmPivot) * 0.35f + glm::vec3(0.0f, 0.04f, 0.0f);
+    const float length = glm::length(mount - lower);
+    engine::Node* shock = world.createNode("RearShock", nodes.mainBody);
+    shock->setLocalPosition(mount);
+    mf::MeshBuilder m;
+    tube(m, {0, 0, 0}, {0, 0, -length * 0.55f}, 0.03f, kEngine);
+    tube(m, {0, 0, -length * 0.1f}, {0, 0, -length * 0.5f}, 0.045f, rgba(look.accentColor), 10);  // the spring
+    tube(m, {0, 0, -length * 0.5f}, {0, 0, -length}, 0.018f, kChrome);
+    shock->addComponent<engine::MeshRenderer>(m.build(), paint());
+    auto* aim = shock->addComponent<RearLookAt>();
+    aim->target = nodes.axleBack;
+    aim->position = axle - lower;  // aim at the lower eye, which rides with the axle
+    shock->setLocalRotation(engine::rotation::lookRotation(mount - lower));
+}
+
+// Whether the bikes of this world are seen and heard: a race in a window. Headless runs
+// (and tests that give no game data) get no effects, so they pay nothing for them.
+bool effectsWanted(engine::World& world) {
+    const GameData* data = world.services().get<GameData>();
+    return data && !data->headlessRun;
+}
+
+// Police bikes: a red and a blue lamp on a bar behind the seat and a siren.
+void addPoliceLights(engine::World& world, const BikeNodes& nodes, const BikeGeometry& g, const BikeLook& look) {
+    auto* police = nodes.root->addComponent<PoliceLights>();
+    const auto addLamp = [&](const char* name, float side, const glm::vec3& colour) {
+        engine::Node* n = world.createNode(name, nodes.mainBody);
+        n->setLocalPosition({side * 0.17f, look.seatHeight + 0.3f, g.seatRear + 0.02f});
+        auto* light = n->addComponent<engine::Light>(engine::LightType::Point);
+        light->color = colour;
+        light->intensity = 4.0f;
+        light->range = 9.0f;
+        light->setEnabled(false);
+        mf::MeshBuilder glass;
+        glass.add(mf::box({0.1f, 0.07f, 0.07f}), glm::mat4(1.0f), glm::vec4(colour, 1.0f));
+        n->addComponent<engine::MeshRenderer>(glass.build(), lamp())->setEnabled(false);
+        return light;
+    };
+    // The bar that carries them.
+    {
+        mf::MeshBuilder bar;
+        beam(bar, {-0.2f, look.seatHeight + 0.26f, g.seatRear + 0.02f},
+             {0.2f, look.seatHeight + 0.26f, g.seatRear + 0.02f}, {0.02f, 0.02f}, kChrome);
+        tube(bar, {0.0f, look.seatHeight + 0.26f, g.seatRear + 0.02f},
+             {0.0f, look.seatHeight - 0.05f, g.seatRear + 0.1f}, 0.012f, kChrome, 6);
+        meshChild(world, nodes.mainBody, "PoliceBar", bar, paint());
+    }
+    police->RedLights.emplace_back(addLamp("PoliceRed", -1.0f, {1.0f, 0.05f, 0.05f}));
+    police->BlueLights.emplace_back(addLamp("PoliceBlue", 1.0f, {0.1f, 0.25f, 1.0f}));
+    engine::Node* sirenNode = world.createNode("Siren", nodes.root);
+    auto* siren = sirenNode->addComponent<engine::AudioSource>();
+    siren->loop = true;
+    siren->spatial = true;
+    siren->volume = 0.8f;
+    siren->minDistance = 8.0f;
+    police->policeAudioSource = siren;
+    police->policeAudioClips = {engine::sounds::kSirenA, engine::sounds::kSirenB};
+}
+
 }  // namespace
 
 BikeGeometry bikeGeometry(const BikeEntry& entry) {
@@ -356,12 +453,21 @@ void addBikeVisuals(engine::World& world, const BikeNodes& nodes, const BikeEntr
     bodyMesh(body, tailLamp, bodyLamp, g, look);
     barsMesh(bars, barsLamp, g, look);
     meshChild(world, nodes.mainBody, "Body", body, paint());
-    meshChild(world, nodes.mainBody, "TailLamp", tailLamp, lamp());
+    engine::Node* tail = meshChild(world, nodes.mainBody, "TailLamp", tailLamp, lamp());
     if (bodyLamp.mesh().vertexCount() > 0) meshChild(world, nodes.mainBody, "Headlamp", bodyLamp, lamp());
     meshChild(world, nodes.handlebar, "Bars", bars, paint());
     if (barsLamp.mesh().vertexCount() > 0) meshChild(world, nodes.handlebar, "Headlamp", barsLamp, lamp());
 
-    // Fork sliders and the front fender ride on the front axle, so they follow the suspension.
+    // The front wheel, its fork sliders and fender turn with the steering on a node of their
+    // own between the axle (which follows the suspension) and the spinning wheel.
+    engine::Node* steer = world.createNode("SteerFront", nodes.axleFront);
+    nodes.wheelFront->setParent(steer, false);
+    if (BikeControl* bike = nodes.root->getComponent<BikeControl>()) {
+        auto* turn = nodes.root->addComponent<FrontWheelSteer>();
+        turn->bike = bike;
+        turn->steer = steer;
+        turn->rake = g.rake;
+    }
     {
         mf::MeshBuilder fork;
         const glm::vec3 axle(0.0f, g.axleHeight, g.halfWheelbase);
@@ -379,7 +485,7 @@ void addBikeVisuals(engine::World& world, const BikeNodes& nodes, const BikeEntr
             if (i > 0) beam(fork, last, p, {0.025f, g.tyreWidth + 0.05f}, rgba(look.bodyColor), {1, 0, 0});
             last = p;
         }
-        meshChild(world, nodes.axleFront, "Fork", fork, paint());
+        meshChild(world, steer, "Fork", fork, paint());
     }
     // The swingarm from the rear axle to its pivot; a cruiser's shocks beside it.
     {
@@ -399,6 +505,17 @@ void addBikeVisuals(engine::World& world, const BikeNodes& nodes, const BikeEntr
     rubber.specular = 0.35f;
     meshChild(world, nodes.wheelFront, "Tyre", wheelMesh(g, look, true), rubber);
     meshChild(world, nodes.wheelBack, "Tyre", wheelMesh(g, look, false), rubber);
+    if (g.style != Style::cruiser) addRearShock(world, nodes, g, look);  // a cruiser shows its twin shocks
+
+    if (!effectsWanted(world) || !nodes.root->getComponent<BikeControl>()) return;
+    if (g.style == Style::cruiser) addPoliceLights(world, nodes, g, look);
+    auto* rig = nodes.root->addComponent<BikeEffectsRig>();
+    BikeEffectsPlayer::BrakeLamp glass;
+    glass.glass = tail->getComponent<engine::MeshRenderer>();
+    glass.dark = {0.35f, 0.03f, 0.03f, 1.0f};
+    glass.lit = kTailLamp * 1.15f;
+    glass.lit.a = 1.0f;
+    rig->brakeLamps.push_back(glass);
 }
 
 }  // namespace content

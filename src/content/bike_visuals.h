@@ -12,8 +12,9 @@ class World;
 
 // The low-poly look of a bike, built in code from its catalog entry: body, tank, seat,
 // fairing, exhaust and frame on the visual body; fork, bars and headlamp on the handlebar;
-// tyres with rims and spokes on the spinning wheels. Meshes only: no collider is added, so
-// the physics is the same with or without them.
+// tyres with rims and spokes on the spinning wheels; and, for bikes that are seen and heard,
+// their lights, sounds and particles. No collider is added, so the physics is the same with
+// or without them.
 namespace content {
 
 // Where the parts of a bike are, in the frame of its visual body ("MainBody": origin on the
@@ -50,8 +51,15 @@ struct BikeNodes {
 };
 
 // Adds the bike's meshes: "Body" and "TailLamp" under MainBody, "Bars" and "Headlamp" under
-// the handlebar, "Fork" and "Swingarm" on the axles (they follow the suspension), "Tyre"
-// on each wheel (it spins with it).
+// the handlebar, "Swingarm" on the rear axle, "Tyre" on each wheel (it spins with it), and a
+// "RearShock" kept aimed at the swingarm (not on a cruiser). The front wheel moves onto a
+// "SteerFront" node under AxleFront, with the "Fork" sliders and fender, and turns with the
+// steering (it follows the suspension too). None of this adds a collider.
+//
+// When the world's GameData says the race is seen and heard (not headless), the bike also
+// gets its effects (docs/bike-effects.md): a BikeEffectsRig that dresses it when it wakes,
+// and on a cruiser the police lamps ("PoliceBar", "PoliceRed", "PoliceBlue", a "Siren") with
+// their PoliceLights. Headless bikes get none of it; the effects never change the ride.
 void addBikeVisuals(engine::World& world, const BikeNodes& nodes, const BikeEntry& entry, const BikeGeometry& g);
 
 }  // namespace content
