@@ -154,7 +154,7 @@ void placeSpeedNodes(std::vector<PathNodeLayout>& nodes, const SpeedNodeRules& r
     }
     const float bendSpeed = 0.9f * rules.topSpeed;
     constexpr float kMinBrake = 0.15f;  // seconds; shorter orders are not worth giving
-    constexpr float kMaxBrake = 5.0f;   // seconds
+    constexpr float kMaxBrake = 8.0f;   // seconds; from a long straight into a tight corner takes about 6
     constexpr float kTapSpeed = 0.75f;  // of the top speed: bends slower than this get taps
 
     enum class Order { None, Boost, Brake };
@@ -208,12 +208,17 @@ void placeSpeedNodes(std::vector<PathNodeLayout>& nodes, const SpeedNodeRules& r
                 out[static_cast<std::size_t>(idx(k))] = {Order::Brake, brake};
             }
             // Inside a tight bend the rider would open the throttle again after the entry brake:
-            // a short tap on every node takes back what it gains between two nodes.
+            // a short tap on every node takes back what it gains between two nodes. The first
+            // release to run out clears the brake, so a tap longer than the time to the next
+            // node is cut down to the overshoot: a rider too fast for the bend would get almost
+            // no brake at all. Braking for the share a/(a+d) of the time at the safe speed holds
+            // that speed, brakes longer the faster the rider is, and keeps every tap shorter
+            // than the gap between nodes up to twice the safe speed.
             for (int k = std::max(b.entry, 1); k <= b.exit; ++k) {
                 const float v = safe[static_cast<std::size_t>(idx(k))];
                 if (v >= kTapSpeed * rules.topSpeed) continue;
                 const float between = std::fabs(distanceAt(k) - distanceAt(k - 1)) / v;  // seconds
-                const float tap = 1.5f * rules.acceleration * between / (rules.acceleration + rules.braking);
+                const float tap = rules.acceleration * between / (rules.acceleration + rules.braking);
                 Plan& here = out[static_cast<std::size_t>(idx(k))];
                 if (here.order != Order::Brake) here = {Order::Brake, std::clamp(tap, 0.1f, 0.6f)};
             }

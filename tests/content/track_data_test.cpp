@@ -192,6 +192,80 @@ TEST(SpeedNodes, ABrakeOrderEndsNearTheBendSpeedOnStraightsOfAnyLength) {
     }
 }
 
+// Every brake order starts its own release and the first to run out clears the brake, so a
+// tap longer than the ride to the next node is cut down to the overshoot. Inside a bend the taps
+// must brake for about the share a/(a+d) of the time at the bend's safe speed, and for longer
+// the faster the rider is: a rider that comes in too fast must not lose its brakes.
+TEST(SpeedNodes, BrakeTapsInABendBrakeLongerTheFasterTheRider) {
+    SpeedNodeRules rules;
+    rules.grip = 13.0f;
+    rules.topSpeed = 60.0f;
+    rules.acceleration = 8.0f;
+    rules.braking = 8.5f;
+    const float radius = 20.0f, spacing = 6.0f;
+    const float safe = std::sqrt(rules.grip * radius);
+    std::vector<PathNodeLayout> nodes;
+    float heading = 0.0f;
+    auto add = [&](float turn) {
+        PathNodeLayout n;
+        n.distance = spacing * static_cast<float>(nodes.size());
+        heading += turn;
+        n.forward = {std::sin(heading), 0.0f, std::cos(heading)};
+        nodes.push_back(n);
+    };
+    for (int i = 0; i < 40; ++i) add(0.0f);
+    const int first = static_cast<int>(nodes.size());
+    for (float a = 0; a < 3.1416f; a += spacing / radius) add(spacing / radius);
+    const int last = static_cast<int>(nodes.size()) - 1;
+    for (int i = 0; i < 40; ++i) add(0.0f);
+    placeSpeedNodes(nodes, rules);
+
+    // A forward rider at a steady speed through the middle of the bend, with the driver's rule
+    // for overlapping releases; the share of the time its brake is on.
+    auto brakeShare = [&](float speed) {
+        const int from = first + 3, to = last - 3;
+        std::vector<float> clears;
+        bool on = false;
+        double braking = 0.0;
+        const float dt = 1.0f / 600.0f;
+        const float start = nodes[static_cast<std::size_t>(from)].distance;
+        const float end = nodes[static_cast<std::size_t>(to)].distance;
+        int next = from;
+        for (float t = 0.0f;; t += dt) {
+            const float d = start + speed * t;
+            if (d >= end) break;
+            while (next <= to && nodes[static_cast<std::size_t>(next)].distance <= d) {
+                const auto& n = nodes[static_cast<std::size_t>(next)];
+                if (n.operation && speedOrderFor(*n.operation, false) == SpeedOrder::Brake) {
+                    on = true;
+                    clears.push_back(t + n.breakTime);
+                }
+                ++next;
+            }
+            for (auto it = clears.begin(); it != clears.end();) {
+                if (*it <= t) {
+                    on = false;
+                    it = clears.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            if (on) braking += dt;
+        }
+        return static_cast<float>(braking / ((end - start) / speed));
+    };
+    const float hold = rules.acceleration / (rules.acceleration + rules.braking);
+    EXPECT_NEAR(brakeShare(safe), hold, 0.1f);
+    float previous = brakeShare(safe);
+    for (const float factor : {1.2f, 1.4f, 1.6f, 1.8f}) {
+        SCOPED_TRACE(factor);
+        const float share = brakeShare(safe * factor);
+        EXPECT_GT(share, previous);
+        previous = share;
+    }
+    EXPECT_GT(previous, 0.8f);
+}
+
 TEST(SpeedNodes, AuthoredNodesReplaceThePlacedOnes) {
     TrackData data = parsedLoop();
     data.speedNodes.automatic = false;
