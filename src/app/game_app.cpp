@@ -9,38 +9,121 @@
 
 #include <nlohmann/json.hpp>
 
+#include "adverts/desktop_host_install.h"
+#include "app/race_trace.h"
+#include "app/race_watch.h"
+#include "app/run_script.h"
+#include "app/store_json.h"
 #include "content/data_dir.h"
 #include "content/game_scenes.h"
+#include "content/rider_figure.h"
+#include "content/service_settings.h"
 #include "engine/animation/animator_system.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/input/pointer_input.h"
 #include "engine/log.h"
 #include "engine/main_loop.h"
+#include "engine/node.h"
+#include "engine/ui/ui_events.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/sdl_window_host.h"
 #include "engine/world.h"
+#include "platform/desktop_game_service.h"
+#include "platform/desktop_host.h"
 #include "platform/sqlite_store.h"
 #include "platform/store_path.h"
-#include "race/opponent_race.h"
+#include "race/menu_manager.h"
 
 namespace {
 
-// Fixed frames that stop once the game clock has run for maxSeconds.
-class SimTimeLimitHost : public engine::FixedFrameHost {
+// What every run does around the world's frames, in a window or headless: ends the run when
+// its limits or --until say so, replays the script into the frame about to run, and pumps the
+// game service's callbacks after it.
+class RunControl {
 public:
-    SimTimeLimitHost(const engine::World& world, double maxSeconds) : world_(world), maxSeconds_(maxSeconds) {}
-    bool beginFrame(float& frameSeconds) override {
-        if (world_.time().time() >= maxSeconds_) return false;
-        return FixedFrameHost::beginFrame(frameSeconds);
+    struct Limits {
+        double maxSimSeconds = std::numeric_limits<double>::infinity();  // scaled game time
+        // A paused game's scaled clock hardly moves; unattended runs also stop after this much
+        // unscaled time.
+        double maxUnscaledSeconds = std::numeric_limits<double>::infinity();
+        bool untilResults = false;
+        // Headless runs without --until end once the race is over: at the player's results,
+        // or, with nobody riding the player's bike, once every computer rider has finished.
+        bool endWhenRaceOver = false;
+        bool playerRides = false;  // --autopilot
+        // Nobody else will answer the rescue screen: the autopilot, or a headless run without
+        // a script.
+        bool answerRescue = false;
+    };
+    // The rescue screen is answered like a player who will not watch an advert: refused after
+    // this much unscaled time, which leaves a script time to act.
+    static constexpr double kRescueAnswerSeconds = 2.0;
+    RunControl(engine::World& world, app::RaceWatch& watch, Limits limits, engine::Input* input,
+               app::ScriptPlayer* script, platform::GameService* service)
+        : world_(world), watch_(watch), limits_(limits), input_(input), script_(script), service_(service) {}
+
+    // False ends the run before the next frame.
+    bool beforeFrame() {
+        const engine::Time& t = world_.time();
+        if (t.time() >= limits_.maxSimSeconds || t.unscaledTime() >= limits_.maxUnscaledSeconds) return false;
+        if (limits_.untilResults && watch_.resultsShown()) return false;
+        if (limits_.endWhenRaceOver && !limits_.untilResults) {
+            if (watch_.resultsShown() || (!limits_.playerRides && watch_.opponentsDone())) return false;
+        }
+        return true;
+    }
+    // After the frame host's own frame set-up (a window has read its events by then).
+    void frameInputs() {
+        if (script_) script_->applyDue(world_, input_, world_.time().unscaledTime(), std::cerr);
+        if (limits_.answerRescue) answerRescue();
+    }
+    void afterFrame() {
+        if (service_) service_->pump();
     }
 
 private:
-    const engine::World& world_;
-    double maxSeconds_;
+    void answerRescue() {
+        const Menu_Manager* m = watch_.menu();
+        engine::Node* screen = m ? m->RewardedSaveScreen.get() : nullptr;
+        if (!screen || !screen->activeInHierarchy()) {
+            rescueSince_ = -1.0;
+            return;
+        }
+        const double now = world_.time().unscaledTime();
+        if (rescueSince_ < 0.0) rescueSince_ = now;
+        if (now - rescueSince_ < kRescueAnswerSeconds) return;
+        rescueSince_ = -1.0;
+        if (engine::Node* refuse = screen->find("RefuseBTN")) engine::UiEvents::click(*refuse);
+    }
+
+    engine::World& world_;
+    app::RaceWatch& watch_;
+    Limits limits_;
+    double rescueSince_ = -1.0;
+    engine::Input* input_;
+    app::ScriptPlayer* script_;
+    platform::GameService* service_;
 };
 
-// The window's frames, stopped by a game-time limit like the headless ones, and the
+// Fixed 1/60 s frames, as fast as the machine allows.
+class HeadlessRunHost : public engine::FixedFrameHost {
+public:
+    HeadlessRunHost(RunControl& control, engine::Input& input) : control_(control), input_(input) {}
+    bool beginFrame(float& frameSeconds) override {
+        if (!control_.beforeFrame()) return false;
+        input_.beginFrame();  // the window does this for itself; here nobody else drives frames
+        control_.frameInputs();
+        return FixedFrameHost::beginFrame(frameSeconds);
+    }
+    void endFrame(engine::World&) override { control_.afterFrame(); }
+
+private:
+    RunControl& control_;
+    engine::Input& input_;
+};
+
+// The window's frames, under the same run control as the headless ones, and the
 // screenshots asked for on the command line taken as their game time comes.
 class WindowRunHost : public engine::FrameHost {
 public:
@@ -49,15 +132,19 @@ public:
         double at = 0.0;  // game seconds
         bool taken = false;
     };
-    WindowRunHost(const engine::World& world, engine::SdlWindowHost& window, double maxSeconds, std::vector<Shot> shots)
-        : world_(world), window_(window), maxSeconds_(maxSeconds), shots_(std::move(shots)) {}
+    WindowRunHost(const engine::World& world, engine::SdlWindowHost& window, RunControl& control,
+                  std::vector<Shot> shots)
+        : world_(world), window_(window), control_(control), shots_(std::move(shots)) {}
 
     bool beginFrame(float& frameSeconds) override {
-        if (world_.time().time() >= maxSeconds_) return false;
-        return window_.beginFrame(frameSeconds);
+        if (!control_.beforeFrame()) return false;
+        if (!window_.beginFrame(frameSeconds)) return false;
+        control_.frameInputs();
+        return true;
     }
     void endFrame(engine::World& world) override {
         window_.endFrame(world);
+        control_.afterFrame();
         const double now = world.time().time();
         for (Shot& shot : shots_) {
             if (shot.taken || now < shot.at) continue;
@@ -84,34 +171,32 @@ public:
 private:
     const engine::World& world_;
     engine::SdlWindowHost& window_;
-    double maxSeconds_;
+    RunControl& control_;
     std::vector<Shot> shots_;
 };
 
 }  // namespace
 
-nlohmann::ordered_json runSummary(engine::World& world) {
-    const OpponentRace* race = world.findObjectOfType<OpponentRace>(true);
-    nlohmann::ordered_json out;
-    out["level"] = race ? nlohmann::ordered_json(race->level) : nlohmann::ordered_json(nullptr);
-    out["sim_seconds"] = world.time().time();
-    out["frames"] = world.time().frameCount();
-    nlohmann::ordered_json opponents = nlohmann::ordered_json::array();
-    if (race) {
-        for (const OpponentRace::Result& r : race->results()) {
-            nlohmann::ordered_json o;
-            o["name"] = r.name;
-            o["completed"] = r.completed;
-            o["time"] = r.completed ? nlohmann::ordered_json(r.time) : nlohmann::ordered_json(nullptr);
-            o["resets"] = r.resets();
-            o["crawl_resets"] = r.crawlResets;
-            o["fall_resets"] = r.fallResets;
-            opponents.push_back(std::move(o));
-        }
-    }
-    out["opponents"] = std::move(opponents);
-    return out;
+namespace {
+
+// The race choices checked against the loaded data; an empty result when they fit, else the
+// usage error that names the option.
+std::string checkRaceChoices(const LaunchOptions& o, const content::GameData& data) {
+    const auto outside = [](const char* option, int value, std::size_t count, const char* what) {
+        return std::string(option) + " " + std::to_string(value) + " is outside the " + what + " (0 to " +
+               std::to_string(static_cast<long>(count) - 1) + ")";
+    };
+    const std::size_t levels = data.race.levels.levels.size();
+    if (o.level && static_cast<std::size_t>(*o.level) >= levels)
+        return outside("--level", *o.level, levels, "level table");
+    if (o.bike && static_cast<std::size_t>(*o.bike) >= data.bikes.bikes.size())
+        return outside("--bike", *o.bike, data.bikes.bikes.size(), "bike catalogue");
+    if (o.skin && *o.skin >= content::kRiderSkinCount)
+        return outside("--skin", *o.skin, content::kRiderSkinCount, "rider skins");
+    return {};
 }
+
+}  // namespace
 
 int runGame(const LaunchOptions& options) {
     engine::log::setForcedOn(options.verbose);
@@ -127,22 +212,46 @@ int runGame(const LaunchOptions& options) {
         return 1;
     }
     content::GameData& data = *loaded;
-    const std::size_t levelCount = data.race.levels.levels.size();
-    if (options.level && static_cast<std::size_t>(*options.level) >= levelCount) {
-        std::cerr << "motostreet: --level " << *options.level << " is outside the level table (levels 0 to "
-                  << static_cast<long>(levelCount) - 1 << ")\n";
+    if (const std::string bad = checkRaceChoices(options, data); !bad.empty()) {
+        std::cerr << "motostreet: " << bad << "\n";
         return 2;
     }
     data.level = options.level;
-    // Without a display the game still shows itself working: the same run, headless.
+    data.bike = options.bike;
+    data.skin = options.skin;
+    auto services = content::loadServiceSettings(dataDir.path);
+    if (!services.isValid()) {
+        std::cerr << "motostreet: " << services.error << "\n";
+        return 1;
+    }
+    std::optional<app::ScriptPlayer> script;
+    if (!options.scriptPath.empty()) {
+        app::ScriptLoad load = app::loadScript(options.scriptPath);
+        if (!load.isValid()) {
+            std::cerr << "motostreet: --script " << load.error << "\n";
+            return 2;
+        }
+        script.emplace(std::move(load.steps), options.scriptPath);
+    }
+    // Without a display the game still shows itself working: the same race, headless, ridden
+    // by the autopilot (unless a script plays it) and reported by its summary.
     bool headless = options.headless;
+    bool autopilot = options.autopilot;
+    bool summary = options.summary;
+    const auto fallBackToHeadless = [&](const std::string& why) {
+        const bool ridesItself = options.scriptPath.empty();
+        std::cerr << "motostreet: " << why << "; running headless"
+                  << (ridesItself && !autopilot ? " with the autopilot" : "")
+                  << (options.screenshots.empty() ? "" : ", without screenshots") << "\n";
+        headless = true;
+        if (ridesItself) {
+            autopilot = true;
+            summary = true;
+        }
+    };
     if (!headless) {
         std::string why;
-        if (!engine::SdlWindowHost::displayAvailable(&why)) {
-            std::cerr << "motostreet: " << why << "; running headless"
-                      << (options.screenshots.empty() ? "" : ", without screenshots") << "\n";
-            headless = true;
-        }
+        if (!engine::SdlWindowHost::displayAvailable(&why)) fallBackToHeadless(why);
     }
 
     std::string storePath = options.storePath;
@@ -159,6 +268,8 @@ int runGame(const LaunchOptions& options) {
         std::cerr << "motostreet: " << opened.error << "\n";
         return 1;
     }
+    const std::unique_ptr<platform::DesktopGameService> gameService =
+        content::makeDesktopGameService(*services, content::gameServiceRecordPath(storePath));
 
     // The input services outlive the world that lists them and the window that feeds them.
     engine::Input input;
@@ -168,11 +279,13 @@ int runGame(const LaunchOptions& options) {
     world.random().setSeed(seed);
     world.services().set<platform::KeyValueStore>(opened.store.get());
     world.services().set<content::GameData>(&data);
+    world.services().set<platform::GameService>(gameService.get());
+    // Keys reach the game in every run: from the window, or from a script.
+    world.services().set<engine::Input>(&input);
     engine::log::info("Seed ", seed, ", store ", storePath, ", data ", dataDir.path);
 
     std::unique_ptr<engine::SdlWindowHost> window;
     if (!headless) {
-        world.services().set<engine::Input>(&input);
         world.services().set<engine::PointerInput>(&pointers);
         engine::WindowDef def;
         def.width = options.windowWidth;
@@ -187,13 +300,12 @@ int runGame(const LaunchOptions& options) {
         std::string error;
         window = engine::SdlWindowHost::create(def, input, pointers, error);
         if (!window) {
-            std::cerr << "motostreet: cannot open the window (" << error << "); running headless\n";
-            world.services().set<engine::Input>(nullptr);
+            fallBackToHeadless("cannot open the window (" + error + ")");
             world.services().set<engine::PointerInput>(nullptr);
-            headless = true;
         }
     }
     data.headlessRun = headless;
+    data.autopilot = autopilot;
 
     engine::AudioSystemDef audioDef;
     audioDef.openDevice = !headless;
@@ -206,24 +318,56 @@ int runGame(const LaunchOptions& options) {
     else
         ui.fonts().ensureLoaded();  // the font's one line comes at start-up, not with the first text
 
+    platform::DesktopHostDef hostDef;
+    hostDef.policy = platform::parseRewardPolicy(options.hostReward).value_or(platform::RewardPolicy::Reward);
+    const auto advertHost = adverts::installDesktopHost(world, hostDef);
+
+    app::RaceWatch watch(world);
     registerGameScenes(world);
     world.scenes().loadScene(options.scene);
+    // After the scene's physics, so each line shows the bodies after their step.
+    std::optional<app::RaceTrace> trace;
+    if (!options.tracePath.empty()) {
+        trace.emplace(world, watch);
+        if (const std::string error = trace->open(options.tracePath); !error.empty()) {
+            std::cerr << "motostreet: " << error << "\n";
+            return 1;
+        }
+    }
 
     // The game-time limit is for unattended runs; a player's game runs until it quits.
-    const double limit =
-        headless || options.maxSimSecondsGiven ? options.maxSimSeconds : std::numeric_limits<double>::infinity();
+    RunControl::Limits limits;
+    if (headless || options.maxSimSecondsGiven) {
+        limits.maxSimSeconds = options.maxSimSeconds;
+        limits.maxUnscaledSeconds = std::max(4.0 * options.maxSimSeconds, options.maxSimSeconds + 60.0);
+    }
+    limits.untilResults = options.untilResults;
+    limits.endWhenRaceOver = headless;
+    limits.playerRides = autopilot;
+    limits.answerRescue = autopilot || (headless && !script);
+    RunControl control(world, watch, limits, &input, script ? &*script : nullptr, gameService.get());
+
     int exitCode = 0;
     if (window) {
         std::vector<WindowRunHost::Shot> shots;
         for (std::size_t i = 0; i < options.screenshots.size(); ++i)
             shots.push_back({options.screenshots[i], options.screenshotTimes[i]});
-        WindowRunHost host(world, *window, limit, std::move(shots));
+        WindowRunHost host(world, *window, control, std::move(shots));
         exitCode = engine::runMainLoop(world, host, options.frames);
         if (host.reportMissed() > 0 && exitCode == 0) exitCode = 1;
     } else {
-        SimTimeLimitHost host(world, limit);
+        HeadlessRunHost host(control, input);
         exitCode = engine::runMainLoop(world, host, options.frames);
     }
-    if (options.summary) std::cout << runSummary(world).dump() << "\n";
+    if (trace) {
+        if (const std::string error = trace->close(); !error.empty()) {
+            std::cerr << "motostreet: " << error << "\n";
+            if (exitCode == 0) exitCode = 1;
+        }
+    }
+    if (script && script->failures() > 0 && exitCode == 0) exitCode = 1;
+    // One line each, the summary first.
+    if (summary) std::cout << app::runSummary(world, watch).dump() << "\n";
+    if (options.dumpStore) std::cout << app::storeJsonText(*opened.store, -1) << "\n";
     return exitCode;
 }

@@ -47,6 +47,9 @@ std::string readWindowSize(const std::string& text, int& width, int& height) {
 ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::vector<std::string>& sceneNames) {
     CLI::App cli{"Moto Street: a motorbike street-racing game.", "motostreet"};
     cli.footer(
+        "Unattended race (output formats: docs/automation.md):\n"
+        "  motostreet --headless --level 3 --autopilot --until results --summary --dump-store\n"
+        "  --summary and --dump-store print one line each, the summary first.\n\n"
         "Subcommand for testers and support:\n"
         "  motostreet store [--store PATH] list | get-int KEY | get-float KEY | get-string KEY |\n"
         "                   set-int KEY VALUE | set-float KEY VALUE | set-string KEY VALUE | clear");
@@ -60,10 +63,37 @@ ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::ve
     cli.add_option("--scene", o.scene, "Scene to start in")->check(CLI::IsMember(sceneNames));
     cli.add_option("--frames", o.frames, "Run this many frames, then exit 0")->check(CLI::NonNegativeNumber);
     cli.add_flag("--verbose", o.verbose, "Keep the debug log on for the whole run");
-    int level = 0;
+    int level = 0, bike = 0, skin = 0;
+    auto* sceneOption = cli.get_option("--scene");
     auto* levelOption =
-        cli.add_option("--level", level, "Level index raced in Main_Game (checked against the level table)")
+        cli.add_option("--level", level,
+                       "Level index raced in Main_Game (checked against the level table); starts Main_Game")
             ->check(CLI::NonNegativeNumber);
+    auto* bikeOption =
+        cli.add_option("--bike", bike, "Bike raced (index into data/bikes.json, 0 = the first); starts Main_Game")
+            ->check(CLI::NonNegativeNumber);
+    auto* skinOption =
+        cli.add_option("--skin", skin, "Rider skin raced (0 to 4); starts Main_Game")->check(CLI::NonNegativeNumber);
+    cli.add_flag("--autopilot", o.autopilot,
+                 "The player's bike rides itself along the level's reference path, from GO! on, with the bike's "
+                 "own tuning");
+    std::string until;
+    auto* untilOption = cli.add_option("--until", until,
+                                       "End the run when this happens: results (the results screen "
+                                       "is shown)")
+                            ->check(CLI::IsMember({"results"}));
+    cli.add_flag("--dump-store", o.dumpStore,
+                 "At exit print the whole store as one JSON object (key -> value) on standard output");
+    cli.add_option("--trace", o.tracePath,
+                   "Write one JSON line per physics step to FILE: time, clock, the player's rank, each bike's "
+                   "position, speed and path index");
+    cli.add_option("--script", o.scriptPath,
+                   "Replay timed inputs from FILE (JSON lines; see docs/automation.md); checked before the game "
+                   "starts")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--host-reward", o.hostReward,
+                   "What the desktop advert host answers to a rewarded advert: reward, fail or none")
+        ->check(CLI::IsMember({"reward", "fail", "none"}));
     cli.add_option("--data", o.dataDir,
                    "Game data folder (default: the source tree's data/ from a build, else the installed one)");
     cli.add_flag("--summary", o.summary, "At exit print one JSON object with the run's results on standard output");
@@ -105,7 +135,10 @@ ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::ve
     }
     // Checks between options, worded like the parser's own.
     std::string conflict;
-    if (!o.screenshots.empty() && o.headless)
+    const bool raceChoice = levelOption->count() + bikeOption->count() + skinOption->count() > 0;
+    if (raceChoice && sceneOption->count() > 0 && o.scene != "Main_Game")
+        conflict = "--level, --bike and --skin choose a race of Main_Game; --scene " + o.scene + " has none";
+    else if (!o.screenshots.empty() && o.headless)
         conflict = "--screenshot needs a window; leave out --headless";
     else if (o.screenshots.empty() && !o.screenshotTimes.empty())
         conflict = "--at: no --screenshot to take at that time";
@@ -121,5 +154,10 @@ ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::ve
     o.maxSimSecondsGiven = maxSimOption->count() > 0;
     if (seedOption->count() > 0) o.seed = seed;
     if (levelOption->count() > 0) o.level = level;
+    if (bikeOption->count() > 0) o.bike = bike;
+    if (skinOption->count() > 0) o.skin = skin;
+    o.untilResults = untilOption->count() > 0;
+    // A race's choices start the race scene unless another scene was asked for.
+    if ((o.level || o.bike || o.skin) && sceneOption->count() == 0) o.scene = "Main_Game";
     return {o, 0};
 }

@@ -13,11 +13,21 @@ struct LaunchOptions {
     std::string scene = "Main_Menu";
     long frames = -1;  // < 0: run until the game quits
     bool verbose = false;
-    std::optional<int> level;         // level index raced by "Main_Game"; none: the player's choice
-    std::string dataDir;              // empty: located (content/data_dir.h)
-    bool summary = false;             // print one JSON object on stdout at exit
-    double maxSimSeconds = 300.0;     // headless race runs stop after this much game time
-    bool maxSimSecondsGiven = false;  // the limit was asked for: it then also ends a windowed run
+    // The choices of a race started on its own, checked against the data once it is loaded;
+    // none: level 0, the race scene's own bike, skin 0. Any of them starts "Main_Game".
+    std::optional<int> level;
+    std::optional<int> bike;
+    std::optional<int> skin;
+    bool autopilot = false;             // the player's bike rides itself along the reference path
+    bool untilResults = false;          // --until results: end in the frame the results are shown
+    bool dumpStore = false;             // print the whole store as one JSON object at exit
+    std::string tracePath;              // one JSON line per physics step; empty: no trace
+    std::string scriptPath;             // timed inputs (app/run_script.h); empty: none
+    std::string hostReward = "reward";  // the desktop host's answer to a rewarded advert
+    std::string dataDir;                // empty: located (content/data_dir.h)
+    bool summary = false;               // print one JSON object on stdout at exit
+    double maxSimSeconds = 300.0;       // headless race runs stop after this much game time
+    bool maxSimSecondsGiven = false;    // the limit was asked for: it then also ends a windowed run
     // PNGs of the window: screenshots[i] after the first frame at or past game time
     // screenshotTimes[i] seconds (the lists are the same length).
     std::vector<std::string> screenshots;

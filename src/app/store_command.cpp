@@ -11,6 +11,7 @@
 
 #include "platform/sqlite_store.h"
 #include "platform/store_path.h"
+#include "store_json.h"
 
 namespace app {
 namespace {
@@ -98,39 +99,6 @@ std::errc parseNumber(const std::string& text, T& value) {
     const auto [stop, ec] = std::from_chars(text.data(), end, value);
     if (ec == std::errc() && stop != end) return std::errc::invalid_argument;
     return ec;
-}
-
-// The shortest text that reads back as the same float ("0.1", not "0.100000001").
-std::string formatFloat(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
-// Goes through the shortest decimal so the JSON shows 0.1 rather than the double
-// nearest to the float, 0.10000000149011612; both read back as the same float.
-double floatForJson(float value) {
-    const std::string text = formatFloat(value);
-    double result = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), result);
-    return result;
-}
-
-nlohmann::ordered_json listing(const platform::KeyValueStore& store) {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const platform::StoreEntry& entry : store.entries()) {
-        std::visit(
-            [&](const auto& value) {
-                using T = std::decay_t<decltype(value)>;
-                if constexpr (std::is_same_v<T, float>) {
-                    object[entry.key] = floatForJson(value);
-                } else {
-                    object[entry.key] = value;
-                }
-            },
-            entry.value);
-    }
-    return object;
 }
 
 }  // namespace
@@ -221,13 +189,13 @@ int runStoreCommand(const std::vector<std::string>& args, std::ostream& out, std
 
     switch (form->action) {
         case Action::list:
-            out << listing(store).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+            out << storeJsonText(store) << "\n";
             return 0;
         case Action::getInt:
             out << store.getInt(key) << "\n";
             return 0;
         case Action::getFloat:
-            out << formatFloat(store.getFloat(key)) << "\n";
+            out << shortestFloatText(store.getFloat(key)) << "\n";
             return 0;
         case Action::getString:
             out << store.getString(key) << "\n";

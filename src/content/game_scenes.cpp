@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "adverts/advert_bridge_builder.h"
 #include "ai/ai_bike_settings.h"
 #include "ai/ai_movement.h"
 #include "bike/bike_control.h"
@@ -11,6 +12,7 @@
 #include "career/player_db.h"
 #include "content/bike_builder.h"
 #include "content/race_camera.h"
+#include "content/race_scene.h"
 #include "content/scene_physics.h"
 #include "content/track_builder.h"
 #include "content/track_visuals.h"
@@ -28,9 +30,18 @@ LoadResult<GameData> loadGameData(const std::string& dataDir) {
     BikeCatalogResult bikes = loadBikeCatalog(dataDir + "/bikes.json");
     if (!bikes.isValid()) return LoadResult<GameData>::fail(bikes.error);
     data.bikes = std::move(*bikes.catalog);
-    auto race = loadRaceContent(dataDir, static_cast<int>(data.bikes.bikes.size()));
+    const int bikeCount = static_cast<int>(data.bikes.bikes.size());
+    auto race = loadRaceContent(dataDir, bikeCount);
     if (!race.isValid()) return LoadResult<GameData>::fail(race.error);
     data.race = std::move(*race);
+    auto settings = loadRaceSettings(dataDir, bikeCount);
+    if (!settings.isValid()) return LoadResult<GameData>::fail(settings.error);
+    data.settings = std::move(*settings);
+    std::vector<std::string> names;
+    for (const BikeEntry& b : data.bikes.bikes) names.push_back(b.name);
+    auto upgrades = loadUpgradeTables(dataDir, names);
+    if (!upgrades.isValid()) return LoadResult<GameData>::fail(upgrades.error);
+    data.upgrades = std::move(*upgrades);
     return LoadResult<GameData>::ok(std::move(data));
 }
 
@@ -44,43 +55,12 @@ void buildMainMenu(engine::SceneBuild& build) {
     // menu destroy themselves at creation.
     world.createNode("Player_DB")->addComponent<Player_DB>();
     world.createNode("Info_Prompter")->addComponent<Info_Prompter>();
+    adverts::buildAdvertBridge(world);
     build.then([&world] {
         world.createNode("Main Camera")->setTag("MainCamera");
         engine::Node* canvas = world.createNode("CustomCanvas");
         world.createNode("Panel", canvas);
     });
-}
-
-// One computer rider: the level's bike on its racing path, switched off until the race
-// switches it on (so its driver sets up with the level's indices).
-AI_Movement* buildOpponent(engine::World& world, const content::GameData& data, const content::OpponentDef& def,
-                           const content::TrackBuild& track, engine::Node* parent, int riderSkin) {
-    const BikeEntry& entry = data.bikes.bikes[static_cast<std::size_t>(def.bike)];
-    const content::StartPose& pose = track.starts[static_cast<std::size_t>(1 + def.path)];
-    const float yaw = engine::rotation::eulerAngles(pose.rotation).y;
-    content::BikeBuild bike = content::buildBike(world, entry, pose.position, yaw, parent, riderSkin);
-    bike.root->setActive(false);
-    bike.control->isAIControlled = true;
-    bike.control->activeControl = false;
-
-    auto* settings = bike.root->addComponent<AI_Bike_Settings>();
-    settings->difficultyLevels = def.difficultyLevels;
-    settings->Steer_Less_2 = def.Steer_Less_2;
-    settings->Steer_Less_4 = def.Steer_Less_4;
-    settings->Steer_Less_6 = def.Steer_Less_6;
-    settings->Steer_Less_8 = def.Steer_Less_8;
-    settings->Steer_Less_10 = def.Steer_Less_10;
-    settings->Steer_More_10 = def.Steer_More_10;
-
-    auto* ai = bike.root->addComponent<AI_Movement>();
-    ai->myPath = track.racingPaths[static_cast<std::size_t>(def.path)];
-    ai->Skill = def.Skill;
-    ai->fallDistance = def.fallDistance;
-    ai->maxLeavableDist = def.maxLeavableDist;
-    ai->useSpeedUp = def.useSpeedUp;
-    ai->useSpeedDown = def.useSpeedDown;
-    ai->enablePositionLogging = def.enablePositionLogging;
-    return ai;
 }
 
 }  // namespace
@@ -114,7 +94,6 @@ OpponentRace* buildRace(engine::World& world, const GameData& data, int level, i
     race->level = level;
     race->startPoint = def.startPoint;
     race->endPoint = def.endPoint;
-    race->quitWhenDone = data.headlessRun;
     engine::Node* opponents = world.createNode("Opponents");
     // A grid never starts closer than two nodes to the finish.
     const int stretch = std::abs(def.endPoint - def.startPoint);
@@ -138,24 +117,14 @@ namespace {
 
 void buildMainGame(engine::SceneBuild& build) {
     engine::World& world = build.world();
-    engine::Node* camera = world.createNode("Main Camera");
-    camera->setTag("MainCamera");
     world.createNode("Physics")->addComponent<content::ScenePhysics>(world);
-
     const content::GameData* data = world.services().get<content::GameData>();
     if (!data) {
         engine::log::error("Main_Game: no game data was loaded; the race scene stays empty");
+        world.createNode("Main Camera")->setTag("MainCamera");
         return;
     }
-    const Player_DB* db = Player_DB::_Instance();
-    const int level = data->level ? *data->level : db ? db->levelChoice : 0;
-    build.then([&world, data, level, camera] {
-        OpponentRace* race = content::buildRace(world, *data, level);
-        if (!race) return;
-        // Until the race has a player's bike the camera watches the opponents.
-        const content::TrackLayout* layout = data->race.trackOfLevel(level);
-        content::setUpRaceCamera(world, camera, race, content::visibleDistance(layout->data().look));
-    });
+    build.then([&world, data] { content::buildRaceScene(world, *data); });
 }
 
 }  // namespace

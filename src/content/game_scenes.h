@@ -7,6 +7,8 @@
 #include "bike/bike_catalog.h"
 #include "content/load_result.h"
 #include "content/race_content.h"
+#include "content/race_settings.h"
+#include "content/upgrade_tables.h"
 
 namespace engine {
 class World;
@@ -21,17 +23,26 @@ struct GameData {
     std::string dataDir;
     BikeCatalog bikes;
     RaceContent race;
-    std::optional<int> level;  // level "Main_Game" races; none: Player_DB's choice (else 0)
-    bool headlessRun = false;  // a race of the computer riders alone ends when they all finish
+    RaceSettings settings;
+    UpgradeTables upgrades;  // one entry per bike, in garage order
+    // The command line's choices for a race scene started on its own (without the menu): they
+    // go into the Player_DB it then makes. None: level 0, customBikeChoice, skin 0.
+    std::optional<int> level;
+    std::optional<int> bike;
+    std::optional<int> skin;
+    bool autopilot = false;    // the player's race bikes carry the autopilot driver
+    bool headlessRun = false;  // no window: bikes are neither seen nor heard
 };
 
-// Reads data/bikes.json, data/tracks/*.json and data/levels.json below dataDir. The error is
-// the loader's one line naming the file, the record and the field.
+// Reads data/bikes.json, data/tracks/*.json, data/levels.json, data/race.json and
+// data/upgrades.json below dataDir. The error is the loader's one line naming the file,
+// the record and the field.
 LoadResult<GameData> loadGameData(const std::string& dataDir);
 
-// Builds level `level` of the table into the world (the scene being built, or the active
-// one): its track, its opponents on their racing paths, switched off, and the OpponentRace
-// that switches them on and starts them. riders above 3 adds more computer riders for load
+// For benchmarks and tools that race the computer riders alone: builds level `level` of the
+// table into the world (the scene being built, or the active one): its track, its opponents
+// on their racing paths, switched off, and the OpponentRace that switches them on and starts
+// them. riders above 3 adds more computer riders for load
 // tests: rider k rides like opponent k % 3 and starts k / 3 nodes further along its path.
 // Returns null (with the fault logged) when the level cannot be built.
 OpponentRace* buildRace(engine::World& world, const GameData& data, int level, int riders = 3);

@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "race/starting_effect.h"
 
 namespace content {
 namespace {
@@ -107,6 +108,17 @@ BikeCamera* setUpRaceCamera(engine::World& world, engine::Node* cameraNode, Oppo
     auto* director = cameraNode->addComponent<OpponentCameraDirector>();
     director->camera = chase;
     director->race = race;
+    return chase;
+}
+
+BikeCamera* setUpChaseCamera(engine::World&, engine::Node* cameraNode, const BikeCamera::BikeUIClass& dashboard,
+                             float farClip) {
+    auto* cam = cameraNode->addComponent<engine::Camera>();
+    cam->farClip = farClip;
+    cameraNode->addComponent<engine::AudioListener>();
+    auto* chase = cameraNode->addComponent<BikeCamera>();
+    chase->BikeUI = dashboard;
+    cameraNode->addComponent<Starting_Effect>();
     return chase;
 }
 

@@ -45,4 +45,10 @@ private:
 // the director above. Returns the BikeCamera.
 BikeCamera* setUpRaceCamera(engine::World& world, engine::Node* cameraNode, OpponentRace* race, float farClip);
 
+// Makes `cameraNode` the player's race camera: a Camera clipping at `farClip` metres (its blur
+// and grayscale filters are the pause's and the results'), the AudioListener, the BikeCamera
+// filling in `dashboard`, and the camera sweep Starting_Effect. Returns the BikeCamera.
+BikeCamera* setUpChaseCamera(engine::World& world, engine::Node* cameraNode, const BikeCamera::BikeUIClass& dashboard,
+                             float farClip);
+
 }  // namespace content

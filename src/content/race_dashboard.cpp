@@ -96,9 +96,9 @@ engine::Text* label(engine::Node* n, int fontSize, engine::TextAlignment alignme
 
 }  // namespace
 
-Dashboard buildDashboard(engine::World& world, engine::Node* parent) {
+Dashboard buildDashboard(engine::World& world, engine::Node* parent, const char* name) {
     Dashboard d;
-    d.canvas = world.createNode("BikeUI", parent);
+    d.canvas = world.createNode(name, parent);
     auto* canvas = d.canvas->addComponent<engine::Canvas>();
     canvas->referenceResolution = {1280.0f, 720.0f};
     canvas->matchWidthOrHeight = 0.5f;

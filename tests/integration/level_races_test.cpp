@@ -10,10 +10,14 @@
 #include <nlohmann/json.hpp>
 
 #include "content/game_scenes.h"
+#include "content/scene_physics.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "race/opponent_race.h"
 #include "run_game.h"
 
-// Every shipped level, raced headless by its three computer riders: they all finish, seldom
-// need putting back, and finish close enough to make a race but not in a heap.
+// Every shipped level, raced headless: by its three computer riders alone, and by the
+// autopilot on the player's bike through the real game.
 namespace {
 
 std::vector<int> shippedLevels() {
@@ -44,29 +48,57 @@ TEST(ShippedData, Loads) {
     EXPECT_GE(data->race.levels.levels.size(), 10u);
 }
 
+// The computer riders alone, built as the race scene builds them and started by the stand-in
+// race of the opponents (no player to wait for): they all finish, seldom need putting back,
+// and finish close enough to make a race but not in a heap.
 TEST_P(LevelRace, AllThreeOpponentsFinishCloseButNotTogether) {
     const int level = GetParam();
-    const GameRun run = runGameBinary("--headless --scene Main_Game --seed 1 --summary --max-sim-seconds 400 --level " +
-                                          std::to_string(level) + " --store " + path("store.db"),
-                                      path("stderr.txt"));
+    auto data = content::loadGameData(MOTOSTREET_SOURCE_DATA_DIR);
+    ASSERT_TRUE(data.isValid()) << data.error;
+    engine::log::setEnabled(false);
+    engine::World world;
+    world.random().setSeed(1);
+    world.services().set<content::GameData>(&*data);
+    OpponentRace* race = nullptr;
+    world.scenes().registerScene("Opponents", [&](engine::SceneBuild& build) {
+        build.world().createNode("Physics")->addComponent<content::ScenePhysics>(build.world());
+        race = content::buildRace(build.world(), *data, level);
+    });
+    world.scenes().loadScene("Opponents");
+    ASSERT_NE(race, nullptr);
+    while (!race->allCompleted() && world.time().time() < 400.0) world.tick(1.0f / 60.0f);
+
+    const auto& results = race->results();
+    ASSERT_EQ(results.size(), 3u);
+    std::vector<double> times;
+    for (const OpponentRace::Result& r : results) {
+        EXPECT_TRUE(r.completed) << r.name;
+        EXPECT_LE(r.resets(), 3) << r.name << ": " << r.crawlResets << " crawl, " << r.fallResets << " fall resets";
+        if (r.completed) times.push_back(r.time);
+    }
+    ASSERT_EQ(times.size(), 3u);
+    const auto [fastest, slowest] = std::minmax_element(times.begin(), times.end());
+    EXPECT_GE(*slowest - *fastest, 3.0);
+    EXPECT_LE(*slowest, *fastest * 1.25);
+}
+
+// The player's bike, ridden by the autopilot with the bike's own tuning, reaches the results
+// on every level: by finishing, or (checkpoint races) when the clock runs out and the rescue is
+// refused.
+TEST_P(LevelRace, AutopilotReachesTheResults) {
+    const int level = GetParam();
+    const GameRun run = runGameBinary(
+        "--headless --seed 1 --autopilot --until results --summary --max-sim-seconds 400 "
+        "--level " +
+            std::to_string(level) + " --store " + path("store.db"),
+        path("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto summary = nlohmann::ordered_json::parse(run.out, nullptr, false);
     ASSERT_FALSE(summary.is_discarded()) << run.out;
-    ASSERT_EQ(summary.at("level"), level);
-    const auto& opponents = summary.at("opponents");
-    ASSERT_EQ(opponents.size(), 3u) << run.out;
-
-    std::vector<double> times;
-    for (const auto& o : opponents) {
-        EXPECT_TRUE(o.at("completed").get<bool>()) << o.dump();
-        EXPECT_LE(o.at("resets").get<int>(), 3) << o.dump();
-        EXPECT_EQ(o.at("resets").get<int>(), o.at("crawl_resets").get<int>() + o.at("fall_resets").get<int>());
-        if (o.at("completed").get<bool>()) times.push_back(o.at("time").get<double>());
-    }
-    ASSERT_EQ(times.size(), 3u) << run.out;
-    const auto [fastest, slowest] = std::minmax_element(times.begin(), times.end());
-    EXPECT_GE(*slowest - *fastest, 3.0) << run.out;
-    EXPECT_LE(*slowest, *fastest * 1.25) << run.out;
+    EXPECT_EQ(summary.at("level"), level);
+    EXPECT_TRUE(summary.at("finished").get<bool>()) << run.out;
+    EXPECT_EQ(summary.at("race_kind"), level % 2 == 1 ? "checkpoint" : "sprint");
+    EXPECT_LT(summary.at("sim_seconds").get<double>(), 400.0) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelRace, testing::ValuesIn(shippedLevels()),

@@ -69,4 +69,132 @@ TEST_F(RaceCommand, BrokenDataStopsTheGameWithOneLine) {
     EXPECT_EQ(missing.exitCode, 1) << missing.err;
 }
 
+TEST_F(RaceCommand, BrokenRaceSettingsNameTheirField) {
+    const fs::path data = path("data");
+    fs::copy(MOTOSTREET_SOURCE_DATA_DIR, data, fs::copy_options::recursive);
+    const auto good = nlohmann::ordered_json::parse(std::ifstream(data / "race.json"));
+    struct Case {
+        const char* pointer;
+        nlohmann::ordered_json value;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {"/botNames", {"Li Wei", "Jack Turner"}, "field \"botNames\": holds 2 names; the results table needs 3"},
+        {"/botNames/2", "Li Wei", "field \"botNames[2]\": \"Li Wei\" is listed twice"},
+        {"/customBikeChoice", 9, "field \"customBikeChoice\""},
+        {"/camPoints", nlohmann::ordered_json::array(), "the countdown needs 3"},
+        {"/autopilot/Steer_Less_4", 3.0, "field \"autopilot.Steer_Less_4\""},
+        {"/fallHight", 10.0, "fallHight"},
+    };
+    for (const Case& c : cases) {
+        auto broken = good;
+        broken[nlohmann::ordered_json::json_pointer(c.pointer)] = c.value;
+        { std::ofstream(data / "race.json") << broken.dump(); }
+        const GameRun r = run("--level 0 --frames 1 --data " + data.string());
+        EXPECT_EQ(r.exitCode, 1) << c.pointer << "\n" << r.err;
+        EXPECT_NE(r.err.find("data/race.json: race settings: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.pointer << "\n" << r.err;
+    }
+}
+
+TEST_F(RaceCommand, RaceOptionsAreCheckedBeforeTheGameStarts) {
+    { std::ofstream(path("bad.jsonl")) << "{\"t\": 1, \"key_down\": \"up\"}\n{\"t\": 2, \"call\": \"Fly\"}\n"; }
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {"--level 0 --bike 9", 2, "--bike 9 is outside the bike catalogue"},
+        {"--level 0 --skin 5", 2, "--skin 5 is outside the rider skins (0 to 4)"},
+        {"--skin -1", 2, "--skin"},
+        {"--level 0 --until dawn", 2, "--until"},
+        {"--level 0 --host-reward maybe", 2, "--host-reward"},
+        {"--scene Main_Menu --level 1", 2, "--scene Main_Menu"},
+        {"--level 0 --script " + path("none.jsonl"), 2, "--script"},
+        {"--level 0 --script " + path("bad.jsonl"), 2, "bad.jsonl: line 2: \"Fly\" is not an operation"},
+        {"--level 0 --frames 1 --trace " + path("no/such/folder/t.jsonl"), 1, "--trace"},
+    };
+    for (const Case& c : cases) {
+        const GameRun r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.args << "\n" << r.out;
+    }
+}
+
+// The same seed, data and inputs give the same race, step for step.
+TEST_F(RaceCommand, TraceIsByteIdenticalForTheSameRun) {
+    std::string traces[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string file = path("trace" + std::to_string(i) + ".jsonl");
+        fs::remove(path("store.db"));
+        const GameRun r = run("--level 1 --seed 5 --autopilot --max-sim-seconds 20 --trace " + file);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::ifstream in(file, std::ios::binary);
+        traces[i].assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+    // One line per 0.02 s physics step, each naming the player's bike and the three riders.
+    const auto lines = std::count(traces[0].begin(), traces[0].end(), '\n');
+    EXPECT_NEAR(static_cast<double>(lines), 20.0 / 0.02, 5.0);
+    const std::string last = traces[0].substr(traces[0].rfind('\n', traces[0].size() - 2) + 1);
+    const auto step = nlohmann::ordered_json::parse(last);
+    ASSERT_EQ(step.at("bikes").size(), 4u) << last;
+    EXPECT_TRUE(step.at("bikes")[0].at("player").get<bool>());
+    EXPECT_GT(step.at("bikes")[0].at("index").get<int>(), 10) << last;  // the autopilot rode off
+}
+
+// Scripted inputs: the throttle key from just after "GO!", a pause through the race
+// controller's operation and the resume; a step that cannot be applied fails the run.
+TEST_F(RaceCommand, ScriptPausesResumesAndRides) {
+    {
+        std::ofstream(path("ride.jsonl")) << "{\"t\": 3.2, \"key_down\": \"up\"}\n"
+                                             "{\"t\": 5, \"call\": \"PauseGame(true)\"}\n"
+                                             "{\"t\": 7, \"call\": \"PauseGame(false)\"}\n";
+    }
+    const GameRun r = run("--level 0 --seed 2 --summary --max-sim-seconds 9 --script " + path("ride.jsonl") +
+                          " --trace " + path("ride-trace.jsonl"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto s = nlohmann::ordered_json::parse(r.out);
+    // Two seconds of pause at a falling time scale add well over a second of frames.
+    EXPECT_GT(s.at("frames").get<long>(), static_cast<long>(9.0 * 60 + 90)) << r.out;
+    std::ifstream in(path("ride-trace.jsonl"));
+    double speed = 0;
+    for (std::string line; std::getline(in, line);)
+        speed = nlohmann::ordered_json::parse(line).at("bikes")[0].at("speed");
+    EXPECT_GT(speed, 20.0) << r.out;  // the held key rode the bike away
+
+    { std::ofstream(path("miss.jsonl")) << "{\"t\": 3.5, \"click\": \"Canvas/Nowhere\"}\n"; }
+    const GameRun miss = run("--level 0 --max-sim-seconds 4 --script " + path("miss.jsonl"));
+    EXPECT_EQ(miss.exitCode, 1) << miss.err;
+    EXPECT_NE(miss.err.find("miss.jsonl: line 1: no node \"Canvas/Nowhere\""), std::string::npos) << miss.err;
+}
+
+// A checkpoint race that nobody rides times out; the rescue is taken on the rescue screen and
+// paid for by a rewarded advert, which the desktop host answers as --host-reward says. With a
+// reward the race goes on for the rescue's 15 s; with a failure the player has to refuse.
+TEST_F(RaceCommand, RescueIsPaidByTheRewardedAdvertAsTheHostAnswers) {
+    const std::string accept = "{\"t\": 30, \"click\": \"Canvas/RescueScreen/AcceptBTN\"}\n";
+    const std::string refuse = "{\"t\": 40, \"click\": \"Canvas/RescueScreen/RefuseBTN\"}\n";
+    const auto race = [&](const std::string& answer, const std::string& script) {
+        fs::remove(path("store.db"));
+        { std::ofstream(path("rescue.jsonl")) << script; }
+        const GameRun r = run("--level 1 --seed 4 --until results --summary --max-sim-seconds 120 --host-reward " +
+                              answer + " --script " + path("rescue.jsonl"));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return nlohmann::ordered_json::parse(r.out);
+    };
+    const auto rescued = race("reward", accept);
+    const auto refused = race("fail", accept + refuse);
+    const double timeOut = 3.0 + 25.5;  // "GO!" and level 1's clock
+    for (const auto* s : {&rescued, &refused}) {
+        EXPECT_TRUE(s->at("finished").get<bool>()) << s->dump();
+        EXPECT_FALSE(s->at("won").get<bool>()) << s->dump();
+        EXPECT_LE(s->at("passed_time").get<double>(), 0.0) << s->dump();
+    }
+    EXPECT_NEAR(refused.at("sim_seconds").get<double>(), timeOut, 1.0) << refused.dump();
+    EXPECT_NEAR(rescued.at("sim_seconds").get<double>(), timeOut + 15.0, 1.5) << rescued.dump();
+}
+
 }  // namespace

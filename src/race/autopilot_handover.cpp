@@ -1,0 +1,40 @@
+#include "race/autopilot_handover.h"
+
+#include "ai/ai_movement.h"
+#include "bike/bike_control.h"
+#include "race/player_position.h"
+
+void AutopilotHandover::onEnable() {
+    AI_Movement* ai = driver.get();
+    const playerPosition* pp = progress.get();
+    if (!ai || !pp || driving_) return;
+    ai->startIndex = pp->startIndex;
+    ai->endIndex = pp->endIndex;
+    ai->startRacing = false;
+}
+
+void AutopilotHandover::step() {
+    BikeControl* b = bike.get();
+    const playerPosition* pp = progress.get();
+    if (!b || !pp || !driver) return;
+    if (b->activeControl) {
+        takeOver();
+        return;
+    }
+    if (driving_ && (pp->timedOut || pp->completedRace)) release();
+}
+
+void AutopilotHandover::takeOver() {
+    BikeControl* b = bike.get();
+    AI_Movement* ai = driver.get();
+    b->activeControl = false;
+    b->isAIControlled = true;
+    ai->startRacing = true;
+    driving_ = true;
+}
+
+void AutopilotHandover::release() {
+    if (AI_Movement* ai = driver.get()) ai->startRacing = false;
+    if (BikeControl* b = bike.get()) b->isAIControlled = false;  // the bike's step then clears its input
+    driving_ = false;
+}
