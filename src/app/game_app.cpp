@@ -280,6 +280,9 @@ int runGame(const LaunchOptions& options) {
     world.services().set<platform::KeyValueStore>(opened.store.get());
     world.services().set<content::GameData>(&data);
     world.services().set<platform::GameService>(gameService.get());
+    // The menu signs the player in; a race started on its own skipped it, and its
+    // achievements would otherwise only reach the service at the next menu start.
+    if (options.scene == "Main_Game") gameService->signIn({});
     // Keys reach the game in every run: from the window, or from a script.
     world.services().set<engine::Input>(&input);
     engine::log::info("Seed ", seed, ", store ", storePath, ", data ", dataDir.path);

@@ -136,13 +136,15 @@ TEST_F(ResultsRules, SprintThenCheckpointRaceFromAFreshStore) {
     EXPECT_EQ(intKey(ct, "PL_FIRST"), intKey(st, "PL_FIRST"));  // no places in a checkpoint race
     expectCareer(c, st, ct);
 
+    // The shipped data has the starter bike win at least one of these two races without a
+    // crash, so STREET CHAMP must be earned by now.
+    EXPECT_EQ(intKey(ct, "PL_SC"), 1) << s.dump() << "\n" << c.dump();
+
     // Level 0 again: GET SET GO! and STREET CHAMP stay earned once; the record of the game
-    // service holds at most one report of each.
+    // service (signed in at the start of a race started on its own) holds one report of each.
     const RaceOutcome again = race(0);
     EXPECT_EQ(intKey(again.store, "PL_GSG"), 1);
-    if (intKey(ct, "PL_SC") == 1) {
-        EXPECT_EQ(intKey(again.store, "PL_SC"), 1);
-    }
+    EXPECT_EQ(intKey(again.store, "PL_SC"), 1);
     std::ifstream record(path("store.achievements.jsonl"));
     int gsg = 0, sc = 0;
     for (std::string line; std::getline(record, line);) {
@@ -151,8 +153,8 @@ TEST_F(ResultsRules, SprintThenCheckpointRaceFromAFreshStore) {
         gsg += entry.value("id", "") == achievements::getSetGo.id;
         sc += entry.value("id", "") == achievements::streetChamp.id;
     }
-    EXPECT_LE(gsg, 1);
-    EXPECT_LE(sc, 1);
+    EXPECT_EQ(gsg, 1);
+    EXPECT_EQ(sc, 1);
 }
 
 }  // namespace
