@@ -74,21 +74,8 @@ OpponentRace* buildRace(engine::World& world, const GameData& data, int level, i
         return nullptr;
     }
     const LevelDef& def = data.race.levels.levels[static_cast<std::size_t>(level)];
-    const TrackLayout* layout = data.race.trackOfLevel(level);
-    if (!layout) {  // the loader checks every level's track, so this is a programming error
-        engine::log::error("Main_Game: level ", level, " names track '", def.track, "', which is not loaded");
-        return nullptr;
-    }
-    TrackBuildOptions options;
-    options.startPoint = def.startPoint;
-    options.endPoint = def.endPoint;
-    // Checkpoint triggers only where they count: a checkpoint passed in a sprint adds time.
-    if (LevelTable::isCheckpointLevel(level)) options.checkpoints = def.checkpoints;
-    const TrackBuild track = buildTrack(world, *layout, options);
-    if (!track.isValid()) {
-        engine::log::error("Main_Game: ", track.error);
-        return nullptr;
-    }
+    const TrackBuild track = buildLevelTrack(world, data, level);
+    if (!track.isValid()) return nullptr;
 
     auto* race = world.createNode("Race")->addComponent<OpponentRace>();
     race->level = level;

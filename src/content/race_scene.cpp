@@ -226,26 +226,30 @@ void wireRankManager(Rank_Manager& r, const RaceScreen& s, const RaceSettings& s
 
 }  // namespace
 
-Menu_Manager* buildRaceScene(engine::World& world, const GameData& data) {
-    const int level = settleChoices(world, data);
-    adverts::buildAdvertBridge(world);
-
+TrackBuild buildLevelTrack(engine::World& world, const GameData& data, int level) {
     const LevelDef& def = data.race.levels.levels[static_cast<std::size_t>(level)];
     const TrackLayout* layout = data.race.trackOfLevel(level);
     if (!layout) {  // the loader checks every level's track, so this is a programming error
         engine::log::error("Main_Game: level ", level, " names track '", def.track, "', which is not loaded");
-        return nullptr;
+        return {};
     }
     TrackBuildOptions options;
     options.startPoint = def.startPoint;
     options.endPoint = def.endPoint;
     // Checkpoint triggers only where they count: a checkpoint passed in a sprint adds time.
     if (LevelTable::isCheckpointLevel(level)) options.checkpoints = def.checkpoints;
-    const TrackBuild track = buildTrack(world, *layout, options);
-    if (!track.isValid()) {
-        engine::log::error("Main_Game: ", track.error);
-        return nullptr;
-    }
+    TrackBuild track = buildTrack(world, *layout, options);
+    if (!track.isValid()) engine::log::error("Main_Game: ", track.error);
+    return track;
+}
+
+Menu_Manager* buildRaceScene(engine::World& world, const GameData& data) {
+    const int level = settleChoices(world, data);
+    adverts::buildAdvertBridge(world);
+
+    const LevelDef& def = data.race.levels.levels[static_cast<std::size_t>(level)];
+    const TrackBuild track = buildLevelTrack(world, data, level);
+    if (!track.isValid()) return nullptr;
     for (const ObstacleBuild& o : track.obstacles) {
         if (!o.trigger) continue;
         o.trigger->addComponent<Obstacle_Triggers>()->target = o.target;
@@ -269,7 +273,7 @@ Menu_Manager* buildRaceScene(engine::World& world, const GameData& data) {
     engine::Node* cameraNode = world.createNode("Main Camera");
     cameraNode->setTag("MainCamera");
     BikeCamera* camera =
-        setUpChaseCamera(world, cameraNode, screen.dashboard.widgets, visibleDistance(layout->data().look));
+        setUpChaseCamera(world, cameraNode, screen.dashboard.widgets, visibleDistance(data.race.trackOfLevel(level)->data().look));
     cameraNode->getComponent<Starting_Effect>()->allPoints.resize(data.settings.camPoints.size());
 
     // Configured before it wakes: creation reads the settings and the widgets.

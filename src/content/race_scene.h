@@ -20,6 +20,11 @@ struct GameData;
 AI_Movement* buildOpponent(engine::World& world, const GameData& data, const OpponentDef& def, const TrackBuild& track,
                            engine::Node* parent, int riderSkin);
 
+// Builds level `level`'s track as its race kind wants it (checkpoint triggers only in a
+// checkpoint race). The level must be in the table. A track that cannot be built is logged
+// and comes back invalid.
+TrackBuild buildLevelTrack(engine::World& world, const GameData& data, int level);
+
 // Builds the race scene "Main_Game" into the scene being built: the level table (one entry
 // per level of data/levels.json, so indices line up with the level keys and the level list;
 // only the raced level's track, obstacle set and opponents are built, the other entries hold

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/game_scenes.h"
+#include "engine/animation/animator_system.h"
+#include "engine/node.h"
+#include "engine/ui/ui_system.h"
 #include "engine/window/sdl_window_host.h"
+#include "platform/memory_store.h"
+#include "race/menu_manager.h"
+#include "race/player_position.h"
 #include "window_fixture.h"
 
 // The race scene in a real window, started from the command line as a player would: the
@@ -84,6 +92,85 @@ TEST(RaceWindow, CountdownAndRacePicturesShowTheStreet) {
     EXPECT_GT(race.difference(start), 12.0);
     // The dashboard (bottom right) reads differently at the start and at speed.
     EXPECT_GT(race.difference(start, 520, 240, 640, 360), 6.0);
+}
+
+// The store and the data outlive the world that finds them (a base before WindowTest goes last).
+struct RaceServices {
+    platform::MemoryStore store;
+    content::GameData data;
+};
+
+// The race scene in-process, in a window, so a test can end the race at once instead of
+// riding the whole street under a software renderer.
+class RaceInWindow : public RaceServices, public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (!host) return;  // skipped or failed: no display
+        auto loaded = content::loadGameData(MOTOSTREET_SOURCE_DATA_DIR);
+        ASSERT_TRUE(loaded.isValid()) << loaded.error;
+        data = std::move(*loaded);
+        data.level = 0;
+        data.autopilot = true;
+        world.random().setSeed(5);
+        world.services().set<platform::KeyValueStore>(&store);
+        world.services().set<content::GameData>(&data);
+        ui = std::make_unique<engine::UiSystem>(world);
+        animators = std::make_unique<engine::AnimatorSystem>(world);
+        registerGameScenes(world);
+        world.scenes().loadScene("Main_Game");
+        frames();
+        menu = world.findObjectOfType<Menu_Manager>();
+        ASSERT_NE(menu, nullptr);
+    }
+    void TearDown() override {
+        menu = nullptr;
+        animators.reset();
+        ui.reset();
+    }
+
+    std::unique_ptr<engine::UiSystem> ui;
+    std::unique_ptr<engine::AnimatorSystem> animators;
+    Menu_Manager* menu = nullptr;
+};
+
+// Share of pixels whose channels differ by more than a little: colour, not grey.
+double colouredShare(const Picture& p, int x0, int y0, int x1, int y1) {
+    int coloured = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const glm::ivec4 c = p.at(x, y);
+            if (std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 24) ++coloured;
+        }
+    return static_cast<double>(coloured) / ((x1 - x0) * (y1 - y0));
+}
+
+TEST_F(RaceInWindow, CountdownRaceAndBothResultsPages) {
+    const Picture countdown = frames(60);  // one second into the countdown
+    keep("race_scene_countdown");
+    frames(60 * 5);  // past "GO!" and two seconds of racing
+    ASSERT_TRUE(menu->hasBegun);
+    const Picture racing = frames();
+    keep("race_scene_racing");
+
+    playerPosition* progress = menu->thePlayerBike->node().getComponent<playerPosition>();
+    ASSERT_NE(progress, nullptr);
+    progress->CompleteRace();
+    const Picture results = frames(90);
+    keep("race_scene_results");
+    ASSERT_TRUE(menu->gameOverScreen->activeInHierarchy());
+
+    menu->NextGameResults();
+    const Picture page2 = frames(60);  // the pages slide in unscaled time
+    keep("race_scene_results_page2");
+
+    for (const Picture* p : {&countdown, &racing, &results, &page2}) {
+        EXPECT_GT(p->distinctColours(), 500u);
+        EXPECT_GT(p->lumaSpread(), 15.0);
+    }
+    EXPECT_GT(racing.difference(countdown), 10.0);
+    EXPECT_GT(results.difference(racing), 10.0);
+    EXPECT_GT(page2.difference(results), 5.0);
 }
 
 // The window options are checked before anything starts; none of these needs a display.
