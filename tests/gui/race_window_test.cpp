@@ -22,8 +22,9 @@
 #include "race/player_position.h"
 #include "window_fixture.h"
 
-// The race scene in a real window, started from the command line as a player would: the
-// pictures at the countdown and in the race are not blank, and they differ.
+// The race scene in a real window: started from the command line as a player would, the
+// pictures at the countdown and in the race are not blank, and they differ; built in-process,
+// the race is ended early so the two results pages can be looked at too.
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,11 +72,11 @@ TEST(RaceWindow, CountdownAndRacePicturesShowTheStreet) {
 
     const GameRun r = runGame("--scene Main_Game --level 0 --seed 5 --store " + store.string() +
                               " --window-size 640x360 --screenshot " + countdown + " --at 1 --screenshot " + racing +
-                              " --at 20 --max-sim-seconds 20.2 --summary");
+                              " --at 10 --max-sim-seconds 10.2 --summary");
     fs::remove(store);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const auto summary = nlohmann::ordered_json::parse(r.out);
-    EXPECT_NEAR(summary.at("sim_seconds").get<double>(), 20.2, 0.05);
+    EXPECT_NEAR(summary.at("sim_seconds").get<double>(), 10.2, 0.05);
     EXPECT_EQ(summary.at("opponents").size(), 3u);
 
     const Picture start = load(countdown), race = load(racing);
@@ -88,13 +89,14 @@ TEST(RaceWindow, CountdownAndRacePicturesShowTheStreet) {
         // Sky above the street: the top row and the bottom row are far apart in colour.
         EXPECT_GT(glm::length(glm::vec4(p->at(320, 2) - p->at(320, 357))), 60.0f);
     }
-    // Twenty seconds later the riders are far down the street.
+    // Ten seconds later the riders are far down the street.
     EXPECT_GT(race.difference(start), 12.0);
     // The dashboard (bottom right) reads differently at the start and at speed.
     EXPECT_GT(race.difference(start, 520, 240, 640, 360), 6.0);
 }
 
-// The store and the data outlive the world that finds them (a base before WindowTest goes last).
+// The store and the data must outlive the world that finds them: as the base listed before
+// WindowTest they are destroyed after it.
 struct RaceServices {
     platform::MemoryStore store;
     content::GameData data;
@@ -145,14 +147,26 @@ double colouredShare(const Picture& p, int x0, int y0, int x1, int y1) {
     return static_cast<double>(coloured) / ((x1 - x0) * (y1 - y0));
 }
 
+// Share of near-white pixels: lit text.
+double brightShare(const Picture& p, int x0, int y0, int x1, int y1) {
+    int bright = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const glm::ivec4 c = p.at(x, y);
+            if (std::min({c.r, c.g, c.b}) > 190) ++bright;
+        }
+    return static_cast<double>(bright) / ((x1 - x0) * (y1 - y0));
+}
+
 TEST_F(RaceInWindow, CountdownRaceAndBothResultsPages) {
-    const Picture countdown = frames(60);  // one second into the countdown
+    const Picture countdown = frames(15);  // "3", still bright before it fades
     keep("race_scene_countdown");
     frames(60 * 5);  // past "GO!" and two seconds of racing
     ASSERT_TRUE(menu->hasBegun);
     const Picture racing = frames();
     keep("race_scene_racing");
 
+    ASSERT_TRUE(menu->thePlayerBike);
     playerPosition* progress = menu->thePlayerBike->node().getComponent<playerPosition>();
     ASSERT_NE(progress, nullptr);
     progress->CompleteRace();
@@ -171,6 +185,14 @@ TEST_F(RaceInWindow, CountdownRaceAndBothResultsPages) {
     EXPECT_GT(racing.difference(countdown), 10.0);
     EXPECT_GT(results.difference(racing), 10.0);
     EXPECT_GT(page2.difference(results), 5.0);
+    const int w = racing.width, h = racing.height;
+    // The countdown number lights its part of the screen; by the race it has gone.
+    EXPECT_GT(brightShare(countdown, 165, 60, 315, 135), 0.02);
+    EXPECT_LT(brightShare(racing, 165, 60, 315, 135), 0.01);
+    // The results turn the street grey: the left quarter holds no widget, only the street.
+    EXPECT_GT(colouredShare(racing, 0, 0, w / 4, h), 0.1);
+    EXPECT_LT(colouredShare(results, 0, 0, w / 4, h), 0.005);
+    EXPECT_LT(colouredShare(page2, 0, 0, w / 4, h), 0.005);
 }
 
 // The window options are checked before anything starts; none of these needs a display.
