@@ -35,7 +35,9 @@ float bikeAxleHeight(const BikeEntry& entry);
 //                      and pitches there while the rigid body stays upright
 //       Body, TailLamp, Headlamp   meshes (bike_visuals.h)
 //       Handlebar      the fork, turned with the front wheel; Bars, Headlamp meshes
-//       AxleFront / AxleBack      follow the suspension; Fork, Swingarm meshes
+//       AxleFront / AxleBack      follow the suspension; Fork, Swingarm meshes (the front
+//                                 wheel, fork sliders and fender under SteerFront, which turns
+//                                 about the steering axis; bike_visuals.h)
 //         WheelFront / WheelBack  spin; a SphereCollider each, used only after a crash;
 //                                 a Tyre mesh
 //       Rider          the rider figure (rider_figure.h), leaning with the body; its Animator,
