@@ -10,7 +10,9 @@
 #include "bike/kest_ui_controller.h"
 #include "career/player_skill.h"
 #include "content/bike_builder.h"
+#include "content/level_table.h"
 #include "content/race_screen.h"
+#include "content/rider_driver.h"
 #include "content/rider_figure.h"
 #include "engine/animation/animator.h"
 #include "engine/node.h"
@@ -68,26 +70,24 @@ void copySpeedOrders(const TrackBuild& track) {
 }
 
 void addAutopilot(RaceBike& bike, const TrackBuild& track, const AutopilotDef& def) {
-    auto* settings = bike.root->addComponent<AI_Bike_Settings>();
+    OpponentDef driver;
     difficultyVariables row;
     row.name = "autopilot";
     row.waitTime = def.waitTime;
     row.nodeFollowDistance = def.nodeFollowDistance;
-    settings->difficultyLevels = {row};  // its three multipliers stay 1
-    settings->Steer_Less_2 = def.Steer_Less_2;
-    settings->Steer_Less_4 = def.Steer_Less_4;
-    settings->Steer_Less_6 = def.Steer_Less_6;
-    settings->Steer_Less_8 = def.Steer_Less_8;
-    settings->Steer_Less_10 = def.Steer_Less_10;
-    settings->Steer_More_10 = def.Steer_More_10;
-
-    auto* ai = bike.root->addComponent<AI_Movement>();
-    ai->myPath = track.referencePath;
-    ai->Skill = 1;
-    ai->fallDistance = def.fallDistance;
-    ai->maxLeavableDist = def.maxLeavableDist;
-    ai->useSpeedUp = def.useSpeedUp;
-    ai->useSpeedDown = def.useSpeedDown;
+    driver.difficultyLevels = {row};  // its three multipliers stay 1
+    driver.Skill = 1;
+    driver.Steer_Less_2 = def.Steer_Less_2;
+    driver.Steer_Less_4 = def.Steer_Less_4;
+    driver.Steer_Less_6 = def.Steer_Less_6;
+    driver.Steer_Less_8 = def.Steer_Less_8;
+    driver.Steer_Less_10 = def.Steer_Less_10;
+    driver.Steer_More_10 = def.Steer_More_10;
+    driver.fallDistance = def.fallDistance;
+    driver.maxLeavableDist = def.maxLeavableDist;
+    driver.useSpeedUp = def.useSpeedUp;
+    driver.useSpeedDown = def.useSpeedDown;
+    AI_Movement* ai = addDriver(*bike.root, driver, track.referencePath);
     ai->startRacing = false;
     bike.autopilot = ai;
 

@@ -16,6 +16,7 @@
 #include "content/race_bikes.h"
 #include "content/race_camera.h"
 #include "content/race_screen.h"
+#include "content/rider_driver.h"
 #include "content/track_visuals.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
@@ -47,24 +48,7 @@ AI_Movement* buildOpponent(engine::World& world, const GameData& data, const Opp
     bike.control->isAIControlled = true;
     bike.control->activeControl = false;
 
-    auto* settings = bike.root->addComponent<AI_Bike_Settings>();
-    settings->difficultyLevels = def.difficultyLevels;
-    settings->Steer_Less_2 = def.Steer_Less_2;
-    settings->Steer_Less_4 = def.Steer_Less_4;
-    settings->Steer_Less_6 = def.Steer_Less_6;
-    settings->Steer_Less_8 = def.Steer_Less_8;
-    settings->Steer_Less_10 = def.Steer_Less_10;
-    settings->Steer_More_10 = def.Steer_More_10;
-
-    auto* ai = bike.root->addComponent<AI_Movement>();
-    ai->myPath = track.racingPaths[static_cast<std::size_t>(def.path)];
-    ai->Skill = def.Skill;
-    ai->fallDistance = def.fallDistance;
-    ai->maxLeavableDist = def.maxLeavableDist;
-    ai->useSpeedUp = def.useSpeedUp;
-    ai->useSpeedDown = def.useSpeedDown;
-    ai->enablePositionLogging = def.enablePositionLogging;
-    return ai;
+    return addDriver(*bike.root, def, track.racingPaths[static_cast<std::size_t>(def.path)]);
 }
 
 namespace {
