@@ -10,6 +10,8 @@ packages=(
   libsdl2-dev libepoxy-dev libbullet-dev libopenal-dev
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libglm-dev libcli11-dev
+  # a real HTTP server for the promotion client's tests
+  libcpp-httplib-dev
   # window tests on machines without a display
   xvfb
 )

@@ -14,6 +14,7 @@
 #include "app/race_watch.h"
 #include "app/run_script.h"
 #include "app/store_json.h"
+#include "app/version.h"
 #include "content/data_dir.h"
 #include "content/game_scenes.h"
 #include "content/rider_figure.h"
@@ -308,6 +309,7 @@ int runGame(const LaunchOptions& options) {
         }
     }
     data.headlessRun = headless;
+    data.appVersion = kMotoStreetVersion;
     data.autopilot = autopilot;
 
     engine::AudioSystemDef audioDef;

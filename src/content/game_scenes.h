@@ -30,6 +30,7 @@ struct GameData {
     std::optional<int> level;
     std::optional<int> bike;
     std::optional<int> skin;
+    std::string appVersion;    // the program's version, for the menu's version label
     bool autopilot = false;    // the player's race bikes carry the autopilot driver
     bool headlessRun = false;  // no window: bikes are neither seen nor heard
 };
