@@ -12,8 +12,12 @@
 #include "adverts/desktop_host_install.h"
 #include "app/race_trace.h"
 #include "app/race_watch.h"
+#include "app/run_clock.h"
 #include "app/run_script.h"
+#include "app/scene_timings.h"
 #include "app/store_json.h"
+#include "app/toast_overlay.h"
+#include "app/ui_dump.h"
 #include "app/version.h"
 #include "content/data_dir.h"
 #include "content/game_scenes.h"
@@ -30,10 +34,14 @@
 #include "engine/ui/ui_system.h"
 #include "engine/window/sdl_window_host.h"
 #include "engine/world.h"
+#include "platform/curl_http_client.h"
+#include "platform/desktop_browser.h"
 #include "platform/desktop_game_service.h"
 #include "platform/desktop_host.h"
+#include "platform/desktop_permissions.h"
 #include "platform/sqlite_store.h"
 #include "platform/store_path.h"
+#include "platform/system_local_clock.h"
 #include "race/menu_manager.h"
 
 namespace {
@@ -49,6 +57,10 @@ public:
         // unscaled time.
         double maxUnscaledSeconds = std::numeric_limits<double>::infinity();
         bool untilResults = false;
+        bool untilMenu = false;  // the menu has run a frame after a race scene was active
+        // A run that started at the menu with a script and no --until: it ends this much
+        // unscaled time after the script's last step, so that step's effects still show.
+        bool endAfterScript = false;
         // Headless runs without --until end once the race is over: at the player's results,
         // or, with nobody riding the player's bike, once every computer rider has finished.
         bool endWhenRaceOver = false;
@@ -56,21 +68,48 @@ public:
         // Nobody else will answer the rescue screen: the autopilot, or a headless run without
         // a script.
         bool answerRescue = false;
+        // --summary: the race is read while its scene is live, since a run through the menu
+        // ends after the race scene is gone.
+        bool keepRaceSummary = false;
     };
     // The rescue screen is answered like a player who will not watch an advert: refused after
     // this much unscaled time, which leaves a script time to act.
     static constexpr double kRescueAnswerSeconds = 2.0;
+    static constexpr double kAfterScriptSeconds = 1.0;
     RunControl(engine::World& world, app::RaceWatch& watch, Limits limits, engine::Input* input,
-               app::ScriptPlayer* script, platform::GameService* service)
-        : world_(world), watch_(watch), limits_(limits), input_(input), script_(script), service_(service) {}
+               app::ScriptPlayer* script, platform::GameService* service, platform::Permissions* permissions,
+               app::SceneTimings timings)
+        : world_(world),
+          watch_(watch),
+          limits_(limits),
+          input_(input),
+          script_(script),
+          service_(service),
+          permissions_(permissions),
+          timings_(timings) {}
+
+    // The summary at exit: of the race scene still live, else of the last race the run saw,
+    // with the run's own game seconds and frames.
+    nlohmann::ordered_json summary() {
+        if (watch_.menu() || !lastRace_) return app::runSummary(world_, watch_);
+        nlohmann::ordered_json out = *lastRace_;
+        out["sim_seconds"] = world_.time().time();
+        out["frames"] = world_.time().frameCount();
+        return out;
+    }
 
     // False ends the run before the next frame.
     bool beforeFrame() {
         const engine::Time& t = world_.time();
         if (t.time() >= limits_.maxSimSeconds || t.unscaledTime() >= limits_.maxUnscaledSeconds) return false;
         if (limits_.untilResults && watch_.resultsShown()) return false;
-        if (limits_.endWhenRaceOver && !limits_.untilResults) {
+        if (limits_.endWhenRaceOver) {
             if (watch_.resultsShown() || (!limits_.playerRides && watch_.opponentsDone())) return false;
+        }
+        if (limits_.untilMenu && menuFramesAfterRace_ > 0) return false;
+        if (limits_.endAfterScript && script_ && script_->finished()) {
+            if (scriptDoneAt_ < 0.0) scriptDoneAt_ = t.unscaledTime();
+            if (t.unscaledTime() - scriptDoneAt_ >= kAfterScriptSeconds) return false;
         }
         return true;
     }
@@ -81,6 +120,16 @@ public:
     }
     void afterFrame() {
         if (service_) service_->pump();
+        if (permissions_) permissions_->pump();
+        timings_.afterFrame(world_);
+        if (limits_.keepRaceSummary && watch_.menu()) lastRace_ = app::runSummary(world_, watch_);
+        const std::string& scene = world_.activeScene().name();
+        if (scene == "Main_Game") {
+            raceSeen_ = true;
+            menuFramesAfterRace_ = 0;
+        } else if (scene == "Main_Menu" && raceSeen_) {
+            ++menuFramesAfterRace_;
+        }
     }
 
 private:
@@ -102,9 +151,15 @@ private:
     app::RaceWatch& watch_;
     Limits limits_;
     double rescueSince_ = -1.0;
+    double scriptDoneAt_ = -1.0;
+    std::optional<nlohmann::ordered_json> lastRace_;
+    bool raceSeen_ = false;
+    int menuFramesAfterRace_ = 0;
     engine::Input* input_;
     app::ScriptPlayer* script_;
     platform::GameService* service_;
+    platform::Permissions* permissions_;
+    app::SceneTimings timings_;
 };
 
 // Fixed 1/60 s frames, as fast as the machine allows.
@@ -200,6 +255,7 @@ std::string checkRaceChoices(const LaunchOptions& o, const content::GameData& da
 }  // namespace
 
 int runGame(const LaunchOptions& options) {
+    const auto started = app::SceneTimings::Clock::now();
     engine::log::setForcedOn(options.verbose);
 
     const content::DataDirResult dataDir = content::locateDataDir(options.dataDir, MOTOSTREET_SOURCE_DATA_DIR);
@@ -234,14 +290,17 @@ int runGame(const LaunchOptions& options) {
         }
         script.emplace(std::move(load.steps), options.scriptPath);
     }
-    // Without a display the game still shows itself working: the same race, headless, ridden
-    // by the autopilot (unless a script plays it) and reported by its summary.
+    // Without a display the game still shows itself working: headless, ridden by the
+    // autopilot (unless a script plays it) and reported by its summary. Nobody could press
+    // the menu's buttons, so the plain game races level 0 instead.
     bool headless = options.headless;
     bool autopilot = options.autopilot;
     bool summary = options.summary;
+    std::string scene = options.scene;
     const auto fallBackToHeadless = [&](const std::string& why) {
         const bool ridesItself = options.scriptPath.empty();
-        std::cerr << "motostreet: " << why << "; running headless"
+        const bool raceInstead = ridesItself && !options.sceneChosen;
+        std::cerr << "motostreet: " << why << "; running " << (raceInstead ? "the race of level 0 " : "") << "headless"
                   << (ridesItself && !autopilot ? " with the autopilot" : "")
                   << (options.screenshots.empty() ? "" : ", without screenshots") << "\n";
         headless = true;
@@ -249,6 +308,7 @@ int runGame(const LaunchOptions& options) {
             autopilot = true;
             summary = true;
         }
+        if (raceInstead) scene = "Main_Game";
     };
     if (!headless) {
         std::string why;
@@ -271,6 +331,13 @@ int runGame(const LaunchOptions& options) {
     }
     const std::unique_ptr<platform::DesktopGameService> gameService =
         content::makeDesktopGameService(*services, content::gameServiceRecordPath(storePath));
+    // The services outlive the world that lists them.
+    platform::DesktopPermissions permissions;
+    platform::DesktopBrowser browser;
+    platform::SystemLocalClock systemClock;
+    // The exit promotion's HTTP: its Exit_Ads steps it once per frame while requests run.
+    platform::CurlHttpClient http(content::httpLimitsOf(data.promotion));
+    std::optional<app::RunClock> runClock;  // made once the world's clock exists
 
     // The input services outlive the world that lists them and the window that feeds them.
     engine::Input input;
@@ -281,9 +348,12 @@ int runGame(const LaunchOptions& options) {
     world.services().set<platform::KeyValueStore>(opened.store.get());
     world.services().set<content::GameData>(&data);
     world.services().set<platform::GameService>(gameService.get());
-    // The menu signs the player in; a race started on its own skipped it, and its
-    // achievements would otherwise only reach the service at the next menu start.
-    if (options.scene == "Main_Game") gameService->signIn({});
+    world.services().set<platform::Permissions>(&permissions);
+    world.services().set<platform::Browser>(&browser);
+    world.services().set<platform::HttpClient>(&http);
+    if (options.clockStart) runClock.emplace(*options.clockStart, world.time());
+    world.services().set<platform::LocalClock>(runClock ? static_cast<platform::LocalClock*>(&*runClock)
+                                                        : &systemClock);
     // Keys reach the game in every run: from the window, or from a script.
     world.services().set<engine::Input>(&input);
     engine::log::info("Seed ", seed, ", store ", storePath, ", data ", dataDir.path);
@@ -309,6 +379,10 @@ int runGame(const LaunchOptions& options) {
         }
     }
     data.headlessRun = headless;
+    // The menu signs the player in; a race started on its own (or instead of the menu, for
+    // want of a window) skipped it, and its achievements would otherwise only reach the
+    // service at the next menu start.
+    if (scene == "Main_Game") gameService->signIn({});
     data.appVersion = kMotoStreetVersion;
     data.autopilot = autopilot;
 
@@ -326,10 +400,11 @@ int runGame(const LaunchOptions& options) {
     platform::DesktopHostDef hostDef;
     hostDef.policy = platform::parseRewardPolicy(options.hostReward).value_or(platform::RewardPolicy::Reward);
     const auto advertHost = adverts::installDesktopHost(world, hostDef);
+    app::ToastOverlay::install(world, *gameService, !headless);
 
     app::RaceWatch watch(world);
     registerGameScenes(world);
-    world.scenes().loadScene(options.scene);
+    world.scenes().loadScene(scene);
     // After the scene's physics, so each line shows the bodies after their step.
     std::optional<app::RaceTrace> trace;
     if (!options.tracePath.empty()) {
@@ -347,10 +422,18 @@ int runGame(const LaunchOptions& options) {
         limits.maxUnscaledSeconds = std::max(4.0 * options.maxSimSeconds, options.maxSimSeconds + 60.0);
     }
     limits.untilResults = options.untilResults;
-    limits.endWhenRaceOver = headless;
+    limits.untilMenu = options.untilMenu;
+    const bool untilGiven = options.untilResults || options.untilMenu;
+    // A race started on its own ends with the race; a game started at the menu ends with its
+    // script (the race in between is only part of it).
+    const bool startedAtMenu = scene == "Main_Menu";
+    limits.endWhenRaceOver = headless && !startedAtMenu && !untilGiven;
+    limits.endAfterScript = headless && startedAtMenu && script && !untilGiven;
     limits.playerRides = autopilot;
     limits.answerRescue = autopilot || (headless && !script);
-    RunControl control(world, watch, limits, &input, script ? &*script : nullptr, gameService.get());
+    limits.keepRaceSummary = summary;
+    RunControl control(world, watch, limits, &input, script ? &*script : nullptr, gameService.get(), &permissions,
+                       app::SceneTimings(started));
 
     int exitCode = 0;
     if (window) {
@@ -370,9 +453,16 @@ int runGame(const LaunchOptions& options) {
             if (exitCode == 0) exitCode = 1;
         }
     }
+    if (script && script->reportUnfinishedWait(std::cerr) && exitCode == 0) exitCode = 1;
     if (script && script->failures() > 0 && exitCode == 0) exitCode = 1;
+    if (!options.uiDumpPath.empty()) {
+        if (const std::string error = app::writeUiDump(world, options.uiDumpPath); !error.empty()) {
+            std::cerr << "motostreet: " << error << "\n";
+            if (exitCode == 0) exitCode = 1;
+        }
+    }
     // One line each, the summary first.
-    if (summary) std::cout << app::runSummary(world, watch).dump() << "\n";
+    if (summary) std::cout << control.summary().dump() << "\n";
     if (options.dumpStore) std::cout << app::storeJsonText(*opened.store, -1) << "\n";
     return exitCode;
 }

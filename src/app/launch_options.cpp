@@ -7,21 +7,27 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/run_clock.h"
 #include "app/version.h"
 
 namespace {
 
-// A screenshot path the window host can write: a .png in a folder that exists. Empty when
-// it is fine, else what is wrong with it.
-std::string checkScreenshotPath(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext != ".png") return "'" + path + "' is not a .png file";
+// An output file whose folder exists, so a long run does not fail only at its end. Empty
+// when it is fine, else what is wrong with it.
+std::string checkOutputFolder(const std::string& path) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code ec;
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
         return "the folder '" + folder.string() + "' of '" + path + "' does not exist";
     return {};
+}
+
+// A screenshot path the window host can write: a .png in a folder that exists.
+std::string checkScreenshotPath(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext != ".png") return "'" + path + "' is not a .png file";
+    return checkOutputFolder(path);
 }
 
 // "WIDTHxHEIGHT", each 64 .. 8192 pixels.
@@ -47,9 +53,13 @@ std::string readWindowSize(const std::string& text, int& width, int& height) {
 ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::vector<std::string>& sceneNames) {
     CLI::App cli{"Moto Street: a motorbike street-racing game.", "motostreet"};
     cli.footer(
+        "Without options the game opens at the splash, in a window (without a display it races\n"
+        "level 0 headless on the autopilot and prints the summary).\n\n"
         "Unattended race (output formats: docs/automation.md):\n"
         "  motostreet --headless --level 3 --autopilot --until results --summary --dump-store\n"
-        "  --summary and --dump-store print one line each, the summary first.\n\n"
+        "  --summary and --dump-store print one line each, the summary first.\n"
+        "Unattended game through the menu:\n"
+        "  motostreet --headless --script play.jsonl --autopilot --dump-ui ui.json --dump-store\n\n"
         "Subcommand for testers and support:\n"
         "  motostreet store [--store PATH] list | get-int KEY | get-float KEY | get-string KEY |\n"
         "                   set-int KEY VALUE | set-float KEY VALUE | set-string KEY VALUE | clear");
@@ -80,10 +90,21 @@ ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::ve
     std::string until;
     auto* untilOption = cli.add_option("--until", until,
                                        "End the run when this happens: results (the results screen "
-                                       "is shown)")
-                            ->check(CLI::IsMember({"results"}));
+                                       "is shown), menu (the menu has run a frame after a race)")
+                            ->check(CLI::IsMember({"results", "menu"}));
     cli.add_flag("--dump-store", o.dumpStore,
                  "At exit print the whole store as one JSON object (key -> value) on standard output");
+    cli.add_option("--dump-ui", o.uiDumpPath,
+                   "At exit write every widget of the screens (path, shown, text) as one JSON object to FILE")
+        ->check([](const std::string& path) { return checkOutputFolder(path); });
+    std::string clockText;
+    auto* clockOption =
+        cli.add_option("--clock", clockText,
+                       "Testing aid: the local clock starts at \"YYYY-MM-DD HH:MM:SS\" and runs with the game's "
+                       "unscaled time")
+            ->check([](const std::string& text) {
+                return app::parseClockText(text) ? std::string() : "'" + text + "' is not YYYY-MM-DD HH:MM:SS";
+            });
     cli.add_option("--trace", o.tracePath,
                    "Write one JSON line per physics step to FILE: time, clock, the player's rank, each bike's "
                    "position, speed and path index");
@@ -156,8 +177,11 @@ ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::ve
     if (levelOption->count() > 0) o.level = level;
     if (bikeOption->count() > 0) o.bike = bike;
     if (skinOption->count() > 0) o.skin = skin;
-    o.untilResults = untilOption->count() > 0;
+    o.untilResults = untilOption->count() > 0 && until == "results";
+    o.untilMenu = untilOption->count() > 0 && until == "menu";
+    if (clockOption->count() > 0) o.clockStart = app::parseClockText(clockText);
+    o.sceneChosen = sceneOption->count() > 0 || raceChoice;
     // A race's choices start the race scene unless another scene was asked for.
-    if ((o.level || o.bike || o.skin) && sceneOption->count() == 0) o.scene = "Main_Game";
+    if (raceChoice && sceneOption->count() == 0) o.scene = "Main_Game";
     return {o, 0};
 }

@@ -5,22 +5,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/local_clock.h"
+
 // What the command line asked for. Every field has the value a player gets with no options.
 struct LaunchOptions {
     bool headless = false;
     std::optional<std::uint64_t> seed;  // none: a fresh seed each run
     std::string storePath;              // empty: the default file in the user's data folder
     std::string scene = "Main_Menu";
-    long frames = -1;  // < 0: run until the game quits
+    bool sceneChosen = false;  // --scene or a race choice named the scene; else the plain game
+    long frames = -1;          // < 0: run until the game quits
     bool verbose = false;
     // The choices of a race started on its own, checked against the data once it is loaded;
     // none: level 0, the race scene's own bike, skin 0. Any of them starts "Main_Game".
     std::optional<int> level;
     std::optional<int> bike;
     std::optional<int> skin;
-    bool autopilot = false;             // the player's bike rides itself along the reference path
-    bool untilResults = false;          // --until results: end in the frame the results are shown
-    bool dumpStore = false;             // print the whole store as one JSON object at exit
+    bool autopilot = false;     // the player's bike rides itself along the reference path
+    bool untilResults = false;  // --until results: end in the frame the results are shown
+    bool untilMenu = false;     // --until menu: end once the menu has run a frame after a race
+    bool dumpStore = false;     // print the whole store as one JSON object at exit
+    std::string uiDumpPath;     // write every widget's text and visibility there at exit
+    // A testing aid: the local clock starts at this time and runs with the game's unscaled
+    // time (app/run_clock.h); none: the system's local time.
+    std::optional<platform::LocalTime> clockStart;
     std::string tracePath;              // one JSON line per physics step; empty: no trace
     std::string scriptPath;             // timed inputs (app/run_script.h); empty: none
     std::string hostReward = "reward";  // the desktop host's answer to a rewarded advert

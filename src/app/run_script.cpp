@@ -12,11 +12,12 @@
 
 #include "adverts/advert_bridge_builder.h"
 #include "adverts/host_dispatcher.h"
+#include "app/script_operations.h"
+#include "content/game_scenes.h"
 #include "engine/node.h"
 #include "engine/ui/ui_events.h"
 #include "engine/world.h"
 #include "platform/host_inbox.h"
-#include "race/menu_manager.h"
 
 namespace app {
 namespace {
@@ -28,9 +29,9 @@ struct ActionName {
     Kind kind;
 };
 constexpr ActionName kActions[] = {
-    {"key_down", Kind::KeyDown},     {"key_up", Kind::KeyUp}, {"pointer_down", Kind::PointerDown},
-    {"pointer_up", Kind::PointerUp}, {"click", Kind::Click},  {"call", Kind::Call},
-    {"advert", Kind::Advert},
+    {"key_down", Kind::KeyDown},     {"key_up", Kind::KeyUp},         {"pointer_down", Kind::PointerDown},
+    {"pointer_up", Kind::PointerUp}, {"click", Kind::Click},          {"call", Kind::Call},
+    {"advert", Kind::Advert},        {"wait_scene", Kind::WaitScene}, {"wait_node", Kind::WaitNode},
 };
 
 // The advert bridge's operations the host may call.
@@ -67,15 +68,12 @@ std::string seconds(double t) {
 }
 
 // One line's step, or the reason it is not one.
-std::string readStep(const std::string& text, ScriptStep& step) {
+// `previous` is the time of the line before in the same stretch (0 at its start): a wait
+// without "t" starts then.
+std::string readStep(const std::string& text, double previous, ScriptStep& step) {
     const auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded()) return "not a JSON object";
     if (!json.is_object()) return json.dump() + " is not a JSON object";
-    if (!json.contains("t")) return "\"t\" is missing";
-    const auto& t = json["t"];
-    if (!t.is_number() || !std::isfinite(t.get<double>()) || t.get<double>() < 0.0)
-        return "\"t\": " + t.dump() + " is not a time in seconds at or after 0";
-    step.t = t.get<double>();
 
     const ActionName* action = nullptr;
     for (auto it = json.begin(); it != json.end(); ++it) {
@@ -84,11 +82,23 @@ std::string readStep(const std::string& text, ScriptStep& step) {
                                         [&](const ActionName& a) { return it.key() == a.key; });
         if (found == std::end(kActions))
             return jsonText(it.key()) +
-                   " is not a script action (key_down, key_up, pointer_down, pointer_up, click, call, advert)";
+                   " is not a script action (key_down, key_up, pointer_down, pointer_up, click, call, advert, "
+                   "wait_scene, wait_node)";
         if (action) return "holds two actions, \"" + std::string(action->key) + "\" and " + jsonText(it.key());
         action = found;
     }
     if (!action) return "names no action";
+    const bool wait = action->kind == Kind::WaitScene || action->kind == Kind::WaitNode;
+    if (json.contains("t")) {
+        const auto& t = json["t"];
+        if (!t.is_number() || !std::isfinite(t.get<double>()) || t.get<double>() < 0.0)
+            return "\"t\": " + t.dump() + " is not a time in seconds at or after 0";
+        step.t = t.get<double>();
+    } else if (wait) {
+        step.t = previous;
+    } else {
+        return "\"t\" is missing";
+    }
     const auto& value = json[action->key];
     if (!value.is_string() || value.get<std::string>().empty())
         return "\"" + std::string(action->key) + "\": " + value.dump() + " is not a non-empty text";
@@ -106,13 +116,41 @@ std::string readStep(const std::string& text, ScriptStep& step) {
         case Kind::PointerDown:
         case Kind::PointerUp:
         case Kind::Click:
+        case Kind::WaitNode:
             step.target = arg;
             return {};
+        case Kind::WaitScene: {
+            const auto scenes = gameSceneNames();
+            if (std::find(scenes.begin(), scenes.end(), arg) == scenes.end())
+                return jsonText(arg) + " is not a scene of the game";
+            step.target = arg;
+            return {};
+        }
         case Kind::Call: {
-            if (!splitCall(arg, step.target, step.argument)) return jsonText(arg) + " is not Name or Name(argument)";
-            const auto names = Menu_Manager::operationNames();
+            // "Component.Operation(argument)": the prefix ends at the first dot before the
+            // argument, which may hold dots of its own.
+            std::string operation = arg;
+            const std::size_t dot = arg.find('.');
+            if (dot != std::string::npos && dot < arg.find('(')) {
+                step.component = arg.substr(0, dot);
+                operation = arg.substr(dot + 1);
+            }
+            const ScriptComponent* component =
+                step.component.empty() ? &raceController() : findScriptComponent(step.component);
+            if (!component) {
+                std::string known;
+                for (const ScriptComponent& c : scriptComponents())
+                    known += (known.empty() ? "" : ", ") + std::string(c.name);
+                return jsonText(step.component) + " is not a component that takes calls (" + known + ")";
+            }
+            step.component = component->name;
+            if (!splitCall(operation, step.target, step.argument))
+                return jsonText(arg) + " is not Name or Name(argument), with an optional \"Component.\" in front";
+            const auto names = component->operations();
             if (std::find(names.begin(), names.end(), step.target) == names.end())
-                return jsonText(step.target) + " is not an operation of the race controller";
+                return jsonText(step.target) + " is not an operation of " +
+                       (component == &raceController() ? std::string("the race controller")
+                                                       : std::string(component->name));
             return {};
         }
         case Kind::Advert: {
@@ -134,13 +172,13 @@ ScriptLoad parseScript(std::istream& in, const std::string& label) {
     std::string text;
     int line = 0;
     double last = 0.0;
-    int lastLine = 0;
+    int lastLine = 0;  // 0 at the start and after a wait: times count afresh
     while (std::getline(in, text)) {
         ++line;
         if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); })) continue;
         ScriptStep step;
         step.line = line;
-        std::string why = readStep(text, step);
+        std::string why = readStep(text, lastLine > 0 ? last : 0.0, step);
         if (why.empty() && lastLine > 0 && step.t < last)
             why = "\"t\": " + seconds(step.t) + " comes before the " + seconds(last) + " of line " +
                   std::to_string(lastLine);
@@ -151,6 +189,7 @@ ScriptLoad parseScript(std::istream& in, const std::string& label) {
         }
         last = step.t;
         lastLine = line;
+        if (step.kind == Kind::WaitScene || step.kind == Kind::WaitNode) lastLine = 0;
         out.steps.push_back(std::move(step));
     }
     return out;
@@ -191,13 +230,12 @@ bool ScriptPlayer::apply(engine::World& world, engine::Input* input, const Scrip
             return pressed;
         }
         case Kind::Call: {
-            Menu_Manager* menu = world.findObjectOfType<Menu_Manager>();
-            if (!menu) {
-                why = "no race controller in the scene";
-                return false;
-            }
-            return menu->callOperation(step.target, step.argument, why);
+            const ScriptComponent* component = findScriptComponent(step.component);
+            return component && component->call(world, step.target, step.argument, why);
         }
+        case Kind::WaitScene:
+        case Kind::WaitNode:
+            return true;  // met before it is applied (see applyDue)
         case Kind::Advert: {
             platform::HostCall call{std::string(adverts::kBridgeNodeName), step.target, step.argument};
             if (adverts::deliverHostCall(world, call)) return true;
@@ -208,15 +246,48 @@ bool ScriptPlayer::apply(engine::World& world, engine::Input* input, const Scrip
     return false;
 }
 
+namespace {
+
+// A new scene is authored with screens its set-up then hides, so nothing of it counts before
+// its first frame has run.
+bool waitMet(engine::World& world, const ScriptStep& step, int sceneFrames) {
+    if (sceneFrames < 1) return false;
+    if (step.kind == Kind::WaitScene) return world.activeScene().name() == step.target;
+    const engine::Node* node = world.find(step.target);
+    return node && node->activeInHierarchy();
+}
+
+}  // namespace
+
 void ScriptPlayer::applyDue(engine::World& world, engine::Input* input, double now, std::ostream& err) {
-    while (next_ < steps_.size() && steps_[next_].t <= now) {
-        const ScriptStep& step = steps_[next_++];
+    if (&world.activeScene() != scene_) {
+        scene_ = &world.activeScene();
+        sceneFrames_ = 0;
+    } else {
+        ++sceneFrames_;
+    }
+    while (next_ < steps_.size() && steps_[next_].t <= now - sectionStart_) {
+        const ScriptStep& step = steps_[next_];
+        if (step.kind == Kind::WaitScene || step.kind == Kind::WaitNode) {
+            waiting_ = !waitMet(world, step, sceneFrames_);
+            if (waiting_) return;
+            sectionStart_ = now;
+        }
+        ++next_;
         std::string why;
         if (!apply(world, input, step, why)) {
             ++failures_;
             err << "motostreet: " << label_ << ": line " << step.line << ": " << why << "\n";
         }
     }
+}
+
+bool ScriptPlayer::reportUnfinishedWait(std::ostream& err) const {
+    if (!waiting_ || next_ >= steps_.size()) return false;
+    const ScriptStep& step = steps_[next_];
+    err << "motostreet: " << label_ << ": line " << step.line << ": the run ended while waiting for "
+        << (step.kind == Kind::WaitScene ? "the scene " : "the node ") << jsonText(step.target) << "\n";
+    return true;
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "career/info_prompter.h"
 #include "career/player_db.h"
 #include "content/bike_builder.h"
+#include "content/menu_scene.h"
 #include "content/race_camera.h"
 #include "content/race_scene.h"
 #include "content/scene_physics.h"
@@ -42,28 +43,19 @@ LoadResult<GameData> loadGameData(const std::string& dataDir) {
     auto upgrades = loadUpgradeTables(dataDir, names);
     if (!upgrades.isValid()) return LoadResult<GameData>::fail(upgrades.error);
     data.upgrades = std::move(*upgrades);
+    auto garage = loadGarageData(dataDir, data.bikes, data.upgrades);
+    if (!garage.isValid()) return LoadResult<GameData>::fail(garage.error);
+    data.garage = std::move(*garage);
+    auto promotion = loadPromotionSettings(dataDir);
+    if (!promotion.isValid()) return LoadResult<GameData>::fail(promotion.error);
+    data.promotion = std::move(*promotion);
+    auto menu = loadMenuSettings(dataDir);
+    if (!menu.isValid()) return LoadResult<GameData>::fail(menu.error);
+    data.menu = std::move(*menu);
     return LoadResult<GameData>::ok(std::move(data));
 }
 
 }  // namespace content
-
-namespace {
-
-void buildMainMenu(engine::SceneBuild& build) {
-    engine::World& world = build.world();
-    // The cross-scene singletons sit in the menu scene; copies made by later loads of the
-    // menu destroy themselves at creation.
-    world.createNode("Player_DB")->addComponent<Player_DB>();
-    world.createNode("Info_Prompter")->addComponent<Info_Prompter>();
-    adverts::buildAdvertBridge(world);
-    build.then([&world] {
-        world.createNode("Main Camera")->setTag("MainCamera");
-        engine::Node* canvas = world.createNode("CustomCanvas");
-        world.createNode("Panel", canvas);
-    });
-}
-
-}  // namespace
 
 namespace content {
 
@@ -120,6 +112,6 @@ std::vector<std::string> gameSceneNames() { return {"Main_Menu", "Main_Game"}; }
 
 void registerGameScenes(engine::World& world) {
     const auto names = gameSceneNames();
-    world.scenes().registerScene(names[0], buildMainMenu);
+    world.scenes().registerScene(names[0], content::buildMenuScene);
     world.scenes().registerScene(names[1], buildMainGame);
 }

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "bike/bike_catalog.h"
+#include "content/garage_data.h"
 #include "content/load_result.h"
+#include "content/menu_settings.h"
+#include "content/promotion_settings.h"
 #include "content/race_content.h"
 #include "content/race_settings.h"
 #include "content/upgrade_tables.h"
@@ -25,6 +28,9 @@ struct GameData {
     RaceContent race;
     RaceSettings settings;
     UpgradeTables upgrades;  // one entry per bike, in garage order
+    GarageData garage;       // prices, keys and viewpoints of the garage, one bike entry per bike
+    PromotionSettings promotion;
+    MenuSettings menu;
     // The command line's choices for a race scene started on its own (without the menu): they
     // go into the Player_DB it then makes. None: level 0, customBikeChoice, skin 0.
     std::optional<int> level;
@@ -35,8 +41,8 @@ struct GameData {
     bool headlessRun = false;  // no window: bikes are neither seen nor heard
 };
 
-// Reads data/bikes.json, data/tracks/*.json, data/levels.json, data/race.json and
-// data/upgrades.json below dataDir. The error is the loader's one line naming the file,
+// Reads data/bikes.json, data/tracks/*.json, data/levels.json, data/race.json,
+// data/upgrades.json, data/garage.json, data/promotion.json and data/menu.json below dataDir. The error is the loader's one line naming the file,
 // the record and the field.
 LoadResult<GameData> loadGameData(const std::string& dataDir);
 

@@ -59,6 +59,12 @@ std::unique_ptr<Node> Node::detachFromOwner() {
     return self;
 }
 
+void Node::setAsLastSibling() {
+    auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
+    std::unique_ptr<Node> self = detachFromOwner();
+    siblings.push_back(std::move(self));
+}
+
 void Node::setParent(Node* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && parent->isChildOf(this)) {

@@ -48,6 +48,8 @@ public:
     std::size_t childCount() const { return children_.size(); }
     Node* child(std::size_t index) const { return children_[index].get(); }
     int siblingIndex() const;
+    // Moves the node behind its siblings: UI draws children in order, so it then draws on top.
+    void setAsLastSibling();
     bool isChildOf(const Node* ancestor) const;  // true for the node itself
     // Descendant by a path of names separated by '/', such as "CustomCanvas/Panel/LoopDialog";
     // inactive nodes are found too. Null when any step is missing.

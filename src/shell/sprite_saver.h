@@ -24,6 +24,8 @@ public:
     // download has finished.
     std::vector<std::shared_ptr<engine::Bitmap>> s;
     std::vector<std::string> sLinks;
+    // Creative identifier of every campaign entry, kept for the click reports of later visits.
+    std::vector<std::string> sCreativeIDs;
     int spriteCount = 0;
 
     std::shared_ptr<engine::Bitmap> currentSprite;

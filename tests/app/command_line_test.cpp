@@ -16,8 +16,8 @@ struct RunResult {
     std::string out;
 };
 
-RunResult runGame(const std::string& args) {
-    const std::string cmd = std::string(MOTOSTREET_BINARY) + " " + args + " 2>&1";
+RunResult runGame(const std::string& args, const std::string& envPrefix = "") {
+    const std::string cmd = envPrefix + std::string(MOTOSTREET_BINARY) + " " + args + " 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
@@ -66,6 +66,10 @@ TEST_F(CommandLine, HelpVersionAndBadInput) {
         {"--frames ten", 2, "--frames"},
         {"--seed x", 2, "--seed"},
         {"--scene Nowhere", 2, "Nowhere"},
+        {"--until never", 2, "--until"},
+        {"--clock tomorrow", 2, "is not YYYY-MM-DD HH:MM:SS"},
+        {"--dump-ui /no/such/folder/ui.json", 2, "'/no/such/folder' of"},
+        {"--clock '2026-02-30 10:00:00'", 2, "is not YYYY-MM-DD HH:MM:SS"},
         {"store get-int", 2, "KEY"},
     };
     for (const Case& c : cases) {
@@ -76,6 +80,22 @@ TEST_F(CommandLine, HelpVersionAndBadInput) {
             EXPECT_NE(r.out.find("sage"), std::string::npos) << "usage shown for " << c.args;
         }
     }
+}
+
+// Nobody could press the menu's buttons without a display: a plain start races level 0 on the
+// autopilot instead, and says so; a scene asked for is kept.
+TEST_F(CommandLine, WithoutADisplayAPlainStartRacesLevelZero) {
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+    const std::string store = tempStore("nodisplay.db");
+    const RunResult plain = runGame("--store " + store + " --max-sim-seconds 3", noDisplay);
+    EXPECT_EQ(plain.exitCode, 0) << plain.out;
+    EXPECT_NE(plain.out.find("; running the race of level 0 headless with the autopilot"), std::string::npos)
+        << plain.out;
+    EXPECT_NE(plain.out.find("{\"level\":0,\"race_kind\":\"sprint\""), std::string::npos) << plain.out;
+
+    const RunResult menu = runGame("--store " + store + " --scene Main_Menu --frames 30", noDisplay);
+    EXPECT_EQ(menu.exitCode, 0) << menu.out;
+    EXPECT_NE(menu.out.find("; running headless with the autopilot"), std::string::npos) << menu.out;
 }
 
 TEST_F(CommandLine, StoreSubcommandSeesWhatTheGameStores) {

@@ -114,3 +114,22 @@ TEST(NodeTransform, LookAtPointsForwardAtTheTarget) {
     expectNear(cam->up(), vec3(0, 1, 0));
     expectNear(cam->right(), glm::normalize(vec3(1, 0, -1)));
 }
+
+TEST(NodeTransform, LastSiblingMovesBehindTheOthersAndKeepsItsPose) {
+    engine::World world;
+    engine::Node* parent = world.createNode("parent");
+    parent->setPosition({0, 1, 0});
+    engine::Node* first = world.createNode("first", parent);
+    first->setLocalPosition({2, 0, 0});
+    world.createNode("second", parent);
+    first->setAsLastSibling();
+    EXPECT_EQ(parent->child(0)->name(), "second");
+    EXPECT_EQ(first->siblingIndex(), 1);
+    EXPECT_EQ(first->parent(), parent);
+    expectNear(first->position(), vec3(2, 1, 0));
+
+    engine::Node* root = world.createNode("root");
+    parent->setAsLastSibling();  // roots too
+    EXPECT_EQ(parent->siblingIndex(), 1);
+    EXPECT_EQ(root->siblingIndex(), 0);
+}

@@ -1,0 +1,55 @@
+#include "app/toast_overlay.h"
+
+#include "content/ui_widgets.h"
+#include "engine/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/world.h"
+#include "platform/desktop_game_service.h"
+
+namespace app {
+
+namespace ui = content::ui_widgets;
+
+ToastOverlay* ToastOverlay::install(engine::World& world, platform::DesktopGameService& service, bool drawn) {
+    engine::Node* root = world.createNode("ToastOverlay");
+    world.dontDestroyOnLoad(root);
+    auto* overlay = root->addComponent<ToastOverlay>();
+    overlay->service_ = &service;
+    if (!drawn) return overlay;
+    // Above every screen of both scenes, and never in the way of a touch.
+    auto* canvas = root->addComponent<engine::Canvas>();
+    canvas->sortOrder = 1000;
+    canvas->matchWidthOrHeight = 0.5f;
+    engine::Node* panel = ui::centred(world, "Toast", root, ui::kTop, {0.0f, -60.0f}, {620.0f, 64.0f});
+    ui::fill(panel, ui::kPanel);
+    engine::Node* line = world.createNode("Text", panel);
+    line->addComponent<engine::RectTransform>()->setStretch();
+    engine::Text* text = ui::label(line, "", 26);
+    text->colour = ui::kGold;
+    text->raycastTarget = false;
+    panel->setActive(false);
+    overlay->panel_.reset(panel);
+    overlay->text_.reset(text);
+    return overlay;
+}
+
+void ToastOverlay::update() {
+    if (!service_) return;
+    for (std::string& toast : service_->takeToasts()) {
+        engine::log::info("Game service: ", toast);
+        waiting_.push_back(std::move(toast));
+    }
+    const double now = world().time().unscaledTime();
+    if (!showing_.empty() && now - shownAt_ < kShowSeconds) return;
+    showing_.clear();
+    if (!waiting_.empty()) {
+        showing_ = std::move(waiting_.front());
+        waiting_.pop_front();
+        shownAt_ = now;
+    }
+    if (engine::Text* text = text_.get()) text->setText(showing_);
+    if (engine::Node* panel = panel_.get()) panel->setActive(!showing_.empty());
+}
+
+}  // namespace app

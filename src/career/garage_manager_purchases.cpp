@@ -1,0 +1,93 @@
+#include <string>
+
+#include "career/achievements.h"
+#include "career/garage_manager.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "platform/key_value_store.h"
+
+namespace {
+
+void show(const engine::Weak<engine::Node>& node, bool visible) {
+    if (node) node->setActive(visible);
+}
+
+}  // namespace
+
+void Garage_Manager::InitializeRiderLocks() {
+    const auto* store = world().services().get<platform::KeyValueStore>();
+    int owned = 0;
+    for (std::size_t j = 0; j < isRiderUnlocked.size(); ++j) {
+        isRiderUnlocked[j] = store && j < riderUnlockPPs.size() && store->getInt(riderUnlockPPs[j]) == 1;
+        if (isRiderUnlocked[j]) ++owned;
+    }
+    if (owned >= 2) earnAchievement(world(), achievements::marvellousMales);
+}
+
+void Garage_Manager::BuyBike() {
+    if (currentPos == kRiderView) {
+        const int entry = currentRiderIndex - 1;
+        if (entry < 0 || entry >= static_cast<int>(riderCosts.size())) return;  // skin 0 is never for sale
+        const int price = riderCosts[static_cast<std::size_t>(entry)];
+        if (playerMoney < price) return;
+        show(purchaseWindow, true);
+        if (purchaseText) purchaseText->setText("你想花" + std::to_string(price) + "$购买该骑手吗？");
+        return;
+    }
+    if (!currentBike) return;
+    const int price = currentBike->Prices_Upgrades.unlockPrice;
+    if (playerMoney < price) return;
+    show(purchaseWindow, true);
+    engine::log::info("此处有我解释不了的魔法");
+    if (purchaseText) purchaseText->setText("你想花" + std::to_string(price) + "$ 买该摩托吗？");
+}
+
+void Garage_Manager::ConfirmBuying() {
+    auto* store = world().services().get<platform::KeyValueStore>();
+    if (!store) return;
+    const int money = store->getInt("PL_Money");
+    if (currentPos == kRiderView) {
+        const int entry = currentRiderIndex - 1;
+        if (entry < 0 || entry >= static_cast<int>(riderCosts.size()) ||
+            entry >= static_cast<int>(riderUnlockPPs.size())) {
+            engine::log::error("Garage_Manager: rider skin ", currentRiderIndex, " is not for sale");
+            show(purchaseWindow, false);
+            return;
+        }
+        const int price = riderCosts[static_cast<std::size_t>(entry)];
+        const std::string& key = riderUnlockPPs[static_cast<std::size_t>(entry)];
+        // The dialog only opens for an affordable skin not yet owned; the store may have
+        // changed since (F2), and paying twice or into debt would lose coins.
+        if (isRiderUnlocked[static_cast<std::size_t>(entry)] || money < price) {
+            engine::log::warning(
+                "Garage_Manager: rider skin ", currentRiderIndex,
+                isRiderUnlocked[static_cast<std::size_t>(entry)] ? " is owned already" : ": not enough money");
+            show(purchaseWindow, false);
+            return;
+        }
+        engine::log::info("Player purchased a rider.");
+        store->setInt("PL_Money", money - price);
+        store->setInt(key, 1);
+        InitializeRiderLocks();
+        show(purchaseWindow, false);
+        return;
+    }
+    if (!currentBike) return;
+    Garage_Bike_Stats& bike = *currentBike;
+    const int price = bike.Prices_Upgrades.unlockPrice;
+    if (!bike.lockedInitially || money < price) {
+        engine::log::warning("Garage_Manager: ", bike.node().name(),
+                             !bike.lockedInitially ? " is owned already" : ": not enough money");
+        show(purchaseWindow, false);
+        return;
+    }
+    engine::log::info("Player purchased ", bike.node().name());
+    store->setInt("PL_Money", money - price);
+    store->setInt(bike.Prices_Upgrades.bikeLockPF, 1);
+    bike.lockedInitially = false;
+    FillValuesForCurrentBike();
+    show(purchaseWindow, false);
+    earnAchievement(world(), achievements::bikeKeeper);
+}
+
+void Garage_Manager::CancelBuying() { show(purchaseWindow, false); }

@@ -1,0 +1,137 @@
+#include <string>
+
+#include "career/achievements.h"
+#include "career/garage_manager.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "platform/key_value_store.h"
+
+namespace {
+
+constexpr int kTopLevel = 3;
+
+// The price of an area's next upgrade from its level; other levels keep the last price.
+void nextPrice(const Garage_Bike_Stats::StatsAndPrices& p, int level, int& price) {
+    switch (level) {
+        case 0:
+            price = p.baseUpgradePrice;
+            break;
+        case 1:
+            price = p.firstUpgradePrice;
+            break;
+        case 2:
+            price = p.secondUpgradePrice;
+            break;
+        case kTopLevel:
+            price = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void showArea(const engine::Weak<engine::Image>& bar, const engine::Weak<engine::Text>& text, int level, int price) {
+    if (bar) bar->node().setLocalScale({static_cast<float>(level) * 33.0f / 100.0f, 1.0f, 1.0f});
+    if (text) text->setText("$" + std::to_string(price));
+}
+
+}  // namespace
+
+void Garage_Manager::refreshUpgradePanel() {
+    if (!currentBike) return;
+    const Garage_Bike_Stats::StatsAndPrices& p = currentBike->Prices_Upgrades;
+    nextPrice(p, p.bikeEngineLevel, currentEngineCost);
+    nextPrice(p, p.bikeBrakesLevel, currentBrakesCost);
+    nextPrice(p, p.bikeTyresLevel, currentTyresCost);
+    showArea(bikeTexts.bikeEngineBar, bikeTexts.bikeEngineText, p.bikeEngineLevel, currentEngineCost);
+    showArea(bikeTexts.bikeBrakesBar, bikeTexts.bikeBrakesText, p.bikeBrakesLevel, currentBrakesCost);
+    showArea(bikeTexts.bikeTyresBar, bikeTexts.bikeTyresText, p.bikeTyresLevel, currentTyresCost);
+}
+
+void Garage_Manager::checkAllUpgrades() {
+    if (!currentBike) return;
+    const Garage_Bike_Stats::StatsAndPrices& p = currentBike->Prices_Upgrades;
+    if (p.bikeBrakesLevel == kTopLevel && p.bikeTyresLevel == kTopLevel && p.bikeEngineLevel == kTopLevel)
+        earnAchievement(world(), achievements::bigShot);
+}
+
+void Garage_Manager::openUpgradeView(int level, const std::string& question, int state) {
+    if (!currentBike || currentBike->lockedInitially || level > 2) return;
+    setTurntable(false);
+    if (upadteUIText) upadteUIText->setText(question);
+    currentPos = state;
+    calledOnce = false;
+}
+
+void Garage_Manager::UpgradeEngine() {
+    if (!currentBike) return;
+    openUpgradeView(currentBike->Prices_Upgrades.bikeEngineLevel,
+                    "是否要花" + std::to_string(currentEngineCost) + "$ 升级的引擎?", kEngineView);
+}
+
+void Garage_Manager::UpgradeTyres() {
+    if (!currentBike) return;
+    openUpgradeView(currentBike->Prices_Upgrades.bikeTyresLevel,
+                    "你想花" + std::to_string(currentTyresCost) + "$ 升级轮胎吗?", kTyreView);
+}
+
+void Garage_Manager::UpgradeBrakes() {
+    if (!currentBike) return;
+    openUpgradeView(currentBike->Prices_Upgrades.bikeBrakesLevel,
+                    "你想花" + std::to_string(currentBrakesCost) + "$ 升级制动器吗?", kBrakesView);
+}
+
+void Garage_Manager::ConfirmUpgradation() {
+    switch (currentPos) {
+        case kEngineView:
+            ConfirmUpgradeEngine();
+            break;
+        case kTyreView:
+            ConfirmUpgradeTyres();
+            break;
+        case kBrakesView:
+            ConfirmUpgradeBrakes();
+            break;
+        default:
+            break;
+    }
+}
+
+void Garage_Manager::payForUpgrade(int price, std::string_view key, int& level, const char* line) {
+    auto* store = world().services().get<platform::KeyValueStore>();
+    if (!store) return;
+    // Past the top level there is nothing to sell (and the price reads 0).
+    if (level >= kTopLevel || level < 0) {
+        engine::log::warning("Garage_Manager: upgrade level ", level, " cannot be raised");
+        return;
+    }
+    playerMoney = store->getInt("PL_Money");
+    if (playerMoney < price) {
+        engine::log::info("Not enough money");
+        return;
+    }
+    engine::log::info(line);
+    store->setInt("PL_Money", playerMoney - price);
+    store->setInt(key, store->getInt(key) + 1);
+    level += 1;
+    FillValuesForCurrentBike();
+    ResetCamera();
+}
+
+void Garage_Manager::ConfirmUpgradeEngine() {
+    if (!currentBike) return;
+    Garage_Bike_Stats::StatsAndPrices& p = currentBike->Prices_Upgrades;
+    payForUpgrade(currentEngineCost, p.engineUGPF, p.bikeEngineLevel, "Player upgraded engine.");
+}
+
+void Garage_Manager::ConfirmUpgradeBrakes() {
+    if (!currentBike) return;
+    Garage_Bike_Stats::StatsAndPrices& p = currentBike->Prices_Upgrades;
+    payForUpgrade(currentBrakesCost, p.brakesUGPF, p.bikeBrakesLevel, "Player upgraded Brakes.");
+}
+
+void Garage_Manager::ConfirmUpgradeTyres() {
+    if (!currentBike) return;
+    Garage_Bike_Stats::StatsAndPrices& p = currentBike->Prices_Upgrades;
+    payForUpgrade(currentTyresCost, p.tyresUGPF, p.bikeTyresLevel, "Player upgraded tyres.");
+}
