@@ -103,7 +103,7 @@ void buildMainGame(engine::SceneBuild& build) {
         world.createNode("Main Camera")->setTag("MainCamera");
         return;
     }
-    build.then([&world, data] { content::buildRaceScene(world, *data); });
+    content::buildRaceScene(build, *data);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/json_fields.h"
+#include "platform/web_address.h"
 
 namespace content {
 
@@ -15,18 +16,9 @@ bool isLowerHex(const std::string& text, std::size_t length) {
            });
 }
 
-// Empty, or an http:// or https:// address with something after the scheme. Other schemes
-// (file:, ftp:, data:) would reach the HTTP client only to be refused there.
-bool isWebAddressOrEmpty(const std::string& text) {
-    if (text.empty()) return true;
-    for (const char* scheme : {"http://", "https://"}) {
-        const std::string s(scheme);
-        if (text.rfind(s, 0) == 0 && text.size() > s.size()) {
-            return std::none_of(text.begin(), text.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
-        }
-    }
-    return false;
-}
+// Empty, or a web address: other schemes (file:, ftp:, data:) would reach the HTTP client only
+// to be refused there.
+bool isWebAddressOrEmpty(const std::string& text) { return text.empty() || platform::isWebAddress(text); }
 
 void readAddress(FieldReader& r, const char* key, std::string& out) {
     r.get(key, out, true);

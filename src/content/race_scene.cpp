@@ -1,6 +1,7 @@
 #include "content/race_scene.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "adverts/ad_empty.h"
@@ -25,6 +26,7 @@
 #include "engine/node.h"
 #include "engine/render/camera.h"
 #include "engine/rotation.h"
+#include "engine/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -227,62 +229,87 @@ TrackBuild buildLevelTrack(engine::World& world, const GameData& data, int level
     return track;
 }
 
-Menu_Manager* buildRaceScene(engine::World& world, const GameData& data) {
-    const int level = settleChoices(world, data);
-    adverts::buildAdvertBridge(world);
+void buildRaceScene(engine::SceneBuild& build, const GameData& data) {
+    // What one step hands the next; the steps run in separate frames of a background load.
+    struct Parts {
+        int level = 0;
+        TrackBuild track;
+        std::vector<Menu_Manager::levels> table;
+        RaceScreen screen;
+        std::vector<RaceBike> bikes;
+    };
+    auto parts = std::make_shared<Parts>();
+    engine::World& world = build.world();
 
-    const LevelDef& def = data.race.levels.levels[static_cast<std::size_t>(level)];
-    const TrackBuild track = buildLevelTrack(world, data, level);
-    if (!track.isValid()) return nullptr;
-    for (const ObstacleBuild& o : track.obstacles) {
-        if (!o.trigger) continue;
-        o.trigger->addComponent<Obstacle_Triggers>()->target = o.target;
-    }
+    // The track: meshes, colliders, paths and triggers, the bulk of the work.
+    build.then([&world, &data, parts] {
+        parts->level = settleChoices(world, data);
+        adverts::buildAdvertBridge(world);
+        parts->track = buildLevelTrack(world, data, parts->level);
+        for (const ObstacleBuild& o : parts->track.obstacles) {
+            if (!o.trigger) continue;
+            o.trigger->addComponent<Obstacle_Triggers>()->target = o.target;
+        }
+    });
 
-    std::vector<Menu_Manager::levels> table;
-    for (const LevelDef& l : data.race.levels.levels) table.push_back(levelRecord(l));
-    Menu_Manager::levels& raced = table[static_cast<std::size_t>(level)];
-    raced.obstacles = track.levelSet;
-    engine::Node* opponents = world.createNode("Opponents");
-    for (std::size_t k = 0; k < def.opponents.size(); ++k) {
-        // Skin 0 is the player's default; the opponents wear the others.
-        AI_Movement* ai = buildOpponent(world, data, def.opponents[k], track, opponents, 1 + static_cast<int>(k));
-        raced.opponents.emplace_back(&ai->node());
-    }
+    // The level table and the level's opponents.
+    build.then([&world, &data, parts] {
+        if (!parts->track.isValid()) return;
+        const LevelDef& def = data.race.levels.levels[static_cast<std::size_t>(parts->level)];
+        for (const LevelDef& l : data.race.levels.levels) parts->table.push_back(levelRecord(l));
+        Menu_Manager::levels& raced = parts->table[static_cast<std::size_t>(parts->level)];
+        raced.obstacles = parts->track.levelSet;
+        engine::Node* opponents = world.createNode("Opponents");
+        for (std::size_t k = 0; k < def.opponents.size(); ++k) {
+            // Skin 0 is the player's default; the opponents wear the others.
+            AI_Movement* ai =
+                buildOpponent(world, data, def.opponents[k], parts->track, opponents, 1 + static_cast<int>(k));
+            raced.opponents.emplace_back(&ai->node());
+        }
+    });
 
-    const RaceScreen screen = buildRaceScreen(world, static_cast<int>(table.size()));
-    const std::vector<RaceBike> bikes =
-        buildRaceBikes(world, data.bikes, data.upgrades, track, data.settings, screen, data.autopilot);
+    // The screens and the player's race bikes.
+    build.then([&world, &data, parts] {
+        if (!parts->track.isValid()) return;
+        parts->screen = buildRaceScreen(world, static_cast<int>(parts->table.size()));
+        parts->bikes = buildRaceBikes(world, data.bikes, data.upgrades, parts->track, data.settings, parts->screen,
+                                      data.autopilot);
+    });
 
-    engine::Node* cameraNode = world.createNode("Main Camera");
-    cameraNode->setTag("MainCamera");
-    BikeCamera* camera =
-        setUpChaseCamera(world, cameraNode, screen.dashboard.widgets, visibleDistance(data.race.trackOfLevel(level)->data().look));
-    cameraNode->getComponent<Starting_Effect>()->allPoints.resize(data.settings.camPoints.size());
+    // The camera and the race controller, wired to all of the above.
+    build.then([&world, &data, parts] {
+        if (!parts->track.isValid()) return;
+        const int level = parts->level;
+        const RaceScreen& screen = parts->screen;
+        engine::Node* cameraNode = world.createNode("Main Camera");
+        cameraNode->setTag("MainCamera");
+        BikeCamera* camera = setUpChaseCamera(world, cameraNode, screen.dashboard.widgets,
+                                              visibleDistance(data.race.trackOfLevel(level)->data().look));
+        cameraNode->getComponent<Starting_Effect>()->allPoints.resize(data.settings.camPoints.size());
 
-    // Configured before it wakes: creation reads the settings and the widgets.
-    engine::Node* manager = world.createNode("GameManager");
-    manager->setActive(false);
-    auto* menu = manager->addComponent<Menu_Manager>();
-    auto* rank = manager->addComponent<Rank_Manager>();
-    wireMenuManager(*menu, screen, data);
-    wireRankManager(*rank, screen, data.settings);
-    menu->allLevels = std::move(table);
-    menu->theBikeCam = camera;
-    menu->playerSkins = riderSkinMaterials();
-    engine::Node* chime = world.createNode("CheckpointChime", manager);
-    auto* chimeSound = chime->addComponent<engine::AudioSource>();
-    chimeSound->clip = engine::sounds::kCheckpoint;
-    chimeSound->playOnAwake = false;
-    for (const RaceBike& b : bikes) {
-        menu->playerBikes.emplace_back(b.control);
-        b.position->mm = menu;
-        b.position->cpAS = chimeSound;
-    }
-    bindButtons(screen, menu);
-    bindLevelChooser(screen, menu, level);
-    manager->setActive(true);
-    return menu;
+        // Configured before it wakes: creation reads the settings and the widgets.
+        engine::Node* manager = world.createNode("GameManager");
+        manager->setActive(false);
+        auto* menu = manager->addComponent<Menu_Manager>();
+        auto* rank = manager->addComponent<Rank_Manager>();
+        wireMenuManager(*menu, screen, data);
+        wireRankManager(*rank, screen, data.settings);
+        menu->allLevels = std::move(parts->table);
+        menu->theBikeCam = camera;
+        menu->playerSkins = riderSkinMaterials();
+        engine::Node* chime = world.createNode("CheckpointChime", manager);
+        auto* chimeSound = chime->addComponent<engine::AudioSource>();
+        chimeSound->clip = engine::sounds::kCheckpoint;
+        chimeSound->playOnAwake = false;
+        for (const RaceBike& b : parts->bikes) {
+            menu->playerBikes.emplace_back(b.control);
+            b.position->mm = menu;
+            b.position->cpAS = chimeSound;
+        }
+        bindButtons(screen, menu);
+        bindLevelChooser(screen, menu, level);
+        manager->setActive(true);
+    });
 }
 
 }  // namespace content

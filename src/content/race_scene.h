@@ -5,6 +5,7 @@
 
 namespace engine {
 class Node;
+class SceneBuild;
 class World;
 }  // namespace engine
 class AI_Movement;
@@ -35,7 +36,9 @@ TrackBuild buildLevelTrack(engine::World& world, const GameData& data, int level
 // Player_DB yet: it is made here with the command line's choices (GameData::launch), together
 // with Info_Prompter, so the race runs as if it came from the menu. A level outside the table
 // (the next race after the last level) wraps to level 0.
-// Returns the race controller, or null (logged) when the level could not be built.
-Menu_Manager* buildRaceScene(engine::World& world, const GameData& data);
+// The work is split into build steps (track; opponents; screens and bikes; camera and
+// controller), so a background load spreads it over several frames. A level whose track
+// cannot be built is logged and leaves the scene without a race.
+void buildRaceScene(engine::SceneBuild& build, const GameData& data);
 
 }  // namespace content

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/web_address.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,10 +19,5 @@ public:
     // Opens `url` in the browser; false when it was refused or the system could not open it.
     virtual bool openURL(const std::string& url) = 0;
 };
-
-// True for an absolute http or https address with a host part and no spaces or control
-// characters: the one check every browser applies (the desktop advert host shares it; it is
-// defined with that host, in desktop_host.cpp).
-bool isWebAddress(std::string_view url);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/web_address.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -80,8 +82,5 @@ private:
     std::vector<std::string> calls_;
     std::vector<std::string> pagesAsked_;
 };
-
-// True for an absolute http or https address with a host part.
-bool isWebAddress(std::string_view url);
 
 }  // namespace platform
