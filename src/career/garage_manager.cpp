@@ -229,7 +229,13 @@ void Garage_Manager::GoNextToCharacterSelection() {
     calledOnce = false;
     if (rig) rig->setEnabled(true);
     show(upgradeStatsHud, false);
-    if (theIF) theIF->trialBikeIndex = currentBikeIndex;
+    if (theIF) {
+        theIF->trialBikeIndex = currentBikeIndex;
+        // Going on with a bike the player does not own is a trial ride: the results then
+        // offer to buy it and lead back here (an owned bike cleared the flag when shown).
+        const Garage_Bike_Stats* shown = currentBike.get();
+        if (shown && shown->lockedInitially) theIF->bikeTrialUsed = true;
+    }
 }
 
 void Garage_Manager::GoNextToLevelSelection() {

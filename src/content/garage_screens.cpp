@@ -158,8 +158,8 @@ void buildGarageScreens(engine::World& world, engine::Node* garageOBJ, Garage_Ma
     // The balance stays in view in every state of the garage.
     engine::Node* coins = widget(world, "Coins", garageOBJ, kTopLeft, {0.0f, 1.0f}, {20.0f, -20.0f}, {260.0f, 56.0f});
     fill(coins, kPanel);
-    engine::Node* coinIcon = widget(world, "CoinIcon", coins, kLeft, {0.0f, 0.5f}, {10.0f, 0.0f}, {40.0f, 40.0f});
-    coinIcon->addComponent<engine::Image>()->picture = starPicture(64, {255, 210, 50, 255});
+    // Worded like the main menu's balance: a star would read as the level stars.
+    textWidget(world, "CoinIcon", coins, kLeft, {36.0f, 0.0f}, {50.0f, 50.0f}, "金币", 22)->colour = kGold;
     engine::Text* balance = textWidget(world, "CoinsText", coins, kLeft, {150.0f, 0.0f}, {180.0f, 44.0f}, "0", 30);
     balance->colour = kGold;
     g.coinsText = balance;

@@ -55,6 +55,23 @@ TEST(GarageSetUp, OpensOnTheTrialBikeWithItsBuyButtonWhenSentStraightToTheGarage
     EXPECT_EQ(g.db->bikeChoice, 2);
 }
 
+TEST(GarageSetUp, GoingOnWithABikeNotOwnedMakesTheRaceATrialRide) {
+    GarageWorld g;
+    g.store.setInt("UL_B2", 1);
+    g.open();
+    g.garage->DisplayNextBike();  // bike 1, locked
+    g.garage->GoNextToCharacterSelection();
+    EXPECT_TRUE(g.info->bikeTrialUsed);
+    EXPECT_EQ(g.info->trialBikeIndex, 1);
+
+    g.garage->GoBack();
+    g.garage->DisplayNextBike();  // bike 2, owned: showing it ends the trial
+    EXPECT_FALSE(g.info->bikeTrialUsed);
+    g.garage->GoNextToCharacterSelection();
+    EXPECT_FALSE(g.info->bikeTrialUsed);
+    EXPECT_EQ(g.info->trialBikeIndex, 2);
+}
+
 TEST(GarageSetUp, MarvellousMalesNeedsTwoSkinsOwned) {
     for (const int owned : {1, 2}) {
         GarageWorld g;

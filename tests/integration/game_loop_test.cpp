@@ -230,3 +230,30 @@ TEST_F(GameLoop, UntilMenuEndsOnceTheMenuIsBackAfterARace) {
 }
 
 }  // namespace
+
+// A race on a bike the player does not own is a trial ride: the results offer to buy it, and
+// the offer leads back into the garage on that bike with its buy button showing.
+TEST_F(GameLoop, TrialRideLeadsBackToTheGarageOnTheTriedBike) {
+    const LoopRun run = play(
+        "{\"t\": 0.5, \"call\": \"Splash_Script.TapToStart\"}\n"
+        "{\"t\": 1.0, \"call\": \"Main_Menu_Manger.Play\"}\n"
+        "{\"t\": 3.0, \"call\": \"Garage_Manager.DisplayNextBike\"}\n"
+        "{\"t\": 4.0, \"call\": \"Garage_Manager.GoNextToCharacterSelection\"}\n"
+        "{\"t\": 6.0, \"call\": \"Garage_Manager.GoNextToCharacterSelection\"}\n" +
+            std::string(kRaceLevelZero) +
+            "{\"t\": 2, \"call\": \"NextGameResults\"}\n"
+            "{\"t\": 3, \"click\": \"Canvas/TrialPrompt/BuyBTN\"}\n"
+            "{\"wait_scene\": \"Main_Menu\"}\n"
+            "{\"t\": 3, \"call\": \"Garage_Manager.FillValuesForCurrentBike\"}\n",
+        kStart);
+    ASSERT_FALSE(run.summary.is_discarded());
+    EXPECT_EQ(run.summary["bike"], 1) << run.summary.dump();
+    EXPECT_TRUE(run.summary["finished"].get<bool>());
+    EXPECT_EQ(intKey(run.store, "UL_Harley"), 0) << "a trial ride buys nothing";
+    EXPECT_EQ(run.scene, "Main_Menu");
+    ASSERT_TRUE(run.ui.count("Canvas/garageOBJ/GarageUI/BikePanel/BikeName"));
+    EXPECT_TRUE(run.ui.at("Canvas/garageOBJ/GarageUI/BikePanel/BikeName").shown);
+    EXPECT_EQ(run.ui.at("Canvas/garageOBJ/GarageUI/BikePanel/BikeName").text, "Harley");
+    EXPECT_TRUE(run.ui.at("Canvas/garageOBJ/GarageUI/BuyBTN").shown);
+    EXPECT_TRUE(run.ui.at("Canvas/garageOBJ/GarageUI/LockIMG").shown);
+}
