@@ -9,7 +9,9 @@
 // a camera behind the pack that keeps the four bikes in view:
 //   ... bench/render_bench level [LEVEL [FRAMES [SHOT.png]]]
 // It prints median and 99th percentile frame times with the shadow map off (what the window
-// picks on a software renderer) and on, and the process's peak memory.
+// picks on a software renderer) and on, and the process's peak memory. The street's shadows-off
+// case runs first as the host's reference: on a shared machine the ratio of the two moves far
+// less than either figure. Each case also prints the processor time all threads spent per frame.
 // Without a display it says so and exits successfully.
 #include <algorithm>
 #include <chrono>
@@ -157,13 +159,24 @@ struct Result {
     double median, p99;
     long triangles;
     int drawCalls;
+    double cpuPerFrame = 0.0;  // ms of processor time, all threads (the rasterizer's too)
 };
+
+// Processor time of the whole process so far, ms.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 Result measure(World& world, SdlWindowHost& host, Street& s, int frames) {
     std::vector<double> ms;
     long triangles = 0;
     int calls = 0;
+    double cpuStart = 0.0;
     for (int f = -30; f < frames; ++f) {  // 30 frames to warm up (uploads, shader variants)
+        if (f == 0) cpuStart = processCpuMs();
         const auto start = std::chrono::steady_clock::now();
         float dt = 0;
         host.beginFrame(dt);
@@ -186,11 +199,12 @@ Result measure(World& world, SdlWindowHost& host, Street& s, int frames) {
         triangles = host.renderer().stats().triangles;
         calls = host.renderer().stats().drawCalls;
     }
+    const double cpu = (processCpuMs() - cpuStart) / frames;
     std::sort(ms.begin(), ms.end());
     const auto pick = [&](double q) {
         return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
     };
-    return {pick(0.5), pick(0.99), triangles, calls};
+    return {pick(0.5), pick(0.99), triangles, calls, cpu};
 }
 
 Result percentiles(std::vector<double> ms, long triangles, int calls) {
@@ -198,7 +212,15 @@ Result percentiles(std::vector<double> ms, long triangles, int calls) {
     const auto pick = [&](double q) {
         return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
     };
-    return {pick(0.5), pick(0.99), triangles, calls};
+    return {pick(0.5), pick(0.99), triangles, calls, 0.0};
+}
+
+// The plain street with the shadow map off: the host's reference speed.
+Result streetReference(SdlWindowHost& host, int frames) {
+    World world;
+    Street s = buildStreet(world);
+    host.renderer().settings.shadows = false;
+    return measure(world, host, s, frames);
 }
 
 // Behind the pack, high enough to see over the rear bikes, looking at their middle.
@@ -245,6 +267,9 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
         std::printf("render_bench: no level %d\n", level);
         return 1;
     }
+    const Result street = streetReference(host, 300);
+    std::printf("  street reference, shadows off  median %6.2f ms   p99 %6.2f ms   cpu %6.1f ms a frame\n",
+                street.median, street.p99, street.cpuPerFrame);
     for (const bool shadows : {false, true}) {
         World world;
         world.services().set<Input>(&input);
@@ -269,7 +294,9 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
         std::vector<int> seen;
         long triangles = 0;
         int calls = 0;
+        double cpuStart = 0.0;
         for (int f = -180; f < frames; ++f) {  // the countdown warms up uploads and shaders
+            if (f == 0) cpuStart = processCpuMs();
             const auto start = std::chrono::steady_clock::now();
             float dt = 0;
             host.beginFrame(dt);
@@ -287,14 +314,18 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
             triangles = host.renderer().stats().triangles;
             calls = host.renderer().stats().drawCalls;
         }
+        const double cpu = (processCpuMs() - cpuStart) / frames;
         std::sort(seen.begin(), seen.end());
         const Result r = percentiles(ms, triangles, calls);
         const Result t = percentiles(tickMs, 0, 0);
         std::printf(
             "  level %d, shadows %-3s  median %6.2f ms   p99 %6.2f ms   (game tick: median %5.2f ms, p99 %5.2f ms)"
-            "   %ld triangles, %d draw calls, bikes in view: %d at least, %d median\n",
-            level, shadows ? "on" : "off", r.median, r.p99, t.median, t.p99, r.triangles, r.drawCalls, seen.front(),
-            seen[seen.size() / 2]);
+            "   cpu %6.1f ms a frame   %ld triangles, %d draw calls, %d shader variants, bikes in view: %d at "
+            "least, %d median\n",
+            level, shadows ? "on" : "off", r.median, r.p99, t.median, t.p99, cpu, r.triangles, r.drawCalls,
+            host.renderer().stats().litPrograms, seen.front(), seen[seen.size() / 2]);
+        std::printf("    ratio to the street reference: median %.2f, cpu %.2f\n", r.median / street.median,
+                    cpu / street.cpuPerFrame);
         if (!shot.empty() && !shadows) {
             const std::string failed = host.saveScreenshot(shot);
             if (!failed.empty()) std::printf("render_bench: %s\n", failed.c_str());
@@ -347,8 +378,8 @@ int main(int argc, char** argv) {
         host->renderer().settings.shadows = c.shadows;
         s.camera->blur = c.blur;
         const Result r = measure(world, *host, s, frames);
-        std::printf("  %-20s median %6.2f ms   p99 %6.2f ms   %ld triangles, %d draw calls\n", c.name, r.median, r.p99,
-                    r.triangles, r.drawCalls);
+        std::printf("  %-20s median %6.2f ms   p99 %6.2f ms   cpu %6.1f ms a frame   %ld triangles, %d draw calls\n",
+                    c.name, r.median, r.p99, r.cpuPerFrame, r.triangles, r.drawCalls);
         if (!shot.empty() && c.shadows && !c.blur) {
             const std::string failed = host->saveScreenshot(shot);
             if (!failed.empty()) std::printf("render_bench: %s\n", failed.c_str());

@@ -11,11 +11,12 @@
 void PoliceLights::pickClip() {
     engine::AudioSource* siren = policeAudioSource.get();
     if (!siren || policeAudioClips.empty()) return;
-    const int i = random().range(0, static_cast<int>(policeAudioClips.size()));
+    const int i = sirenPick_.range(0, static_cast<int>(policeAudioClips.size()));
     siren->clip = policeAudioClips[static_cast<std::size_t>(i)];
 }
 
 void PoliceLights::awake() {
+    sirenPick_.setSeed(random().seed() ^ 0x5153'5245'4E21ull);  // seeded, never drawn from the world
     if (policeAudioClips.empty()) return;
     pickClip();
     if (engine::AudioSource* siren = policeAudioSource.get()) siren->play();

@@ -6,6 +6,7 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/random.h"
 
 namespace engine {
 class AudioSource;
@@ -37,6 +38,7 @@ private:
     void pickClip();
     static void setLamps(const std::vector<engine::Weak<engine::Light>>& lamps, bool on);
 
-    float timer = 0.0f;  // what is left of the current flash step, in steps
+    engine::Random sirenPick_;  // its own, so a siren never shifts the race's draws
+    float timer = 0.0f;         // what is left of the current flash step, in steps
     std::int32_t lightNum = 0;
 };

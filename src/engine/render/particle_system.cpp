@@ -8,13 +8,19 @@
 
 #include "engine/node.h"
 #include "engine/time.h"
+#include "engine/world.h"
 
 namespace engine {
 
 void ParticleSystem::awake() {
-    // Its own generator, seeded once from the world's: effects then never shift the draws
-    // that the race itself makes, and a seeded run still looks the same.
-    rng_.setSeed(random().next());
+    // Its own generator, seeded from the world's seed without drawing from it, so effects
+    // never shift the draws the race makes (a window run races as the headless one does); the
+    // systems made before it tell it apart from its twins on the other bikes.
+    const auto made = static_cast<std::uint64_t>(world().findObjectsOfType<ParticleSystem>(true).size());
+    std::uint64_t z = random().seed() + 0x9E3779B97F4A7C15ull * (made + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    rng_.setSeed(z ^ (z >> 31));
 }
 
 void ParticleSystem::lateUpdate() { simulate(time().deltaTime()); }

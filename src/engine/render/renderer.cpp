@@ -18,6 +18,7 @@
 #include "engine/render/frustum.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/light.h"
+#include "engine/render/lit_programs.h"
 #include "engine/render/mesh_cache.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -50,11 +51,18 @@ struct Draw {
 
 glm::vec4 toVec4(const glm::vec3& v, float w) { return {v.x, v.y, v.z, w}; }
 
+constexpr float kInvisibleLight = 0.5f / 255.0f;  // colour * intensity
+
+// A software rasterizer starts on the frame's triangles only when they are flushed to it; handing
+// them over every few dozen draws lets it shade while the next ones are still being set up.
+constexpr int kFlushEveryDraws = 32;
+
 }  // namespace
 
 struct Renderer::Impl {
     bool gles = false;
-    GlProgram lit, depth, sky, effect, blur, composite;
+    LitPrograms lit;
+    GlProgram depth, sky, effect, blur, composite;
     UiRenderer ui;
     GLuint emptyVao = 0;
     GLuint effectVao = 0, effectVbo = 0;
@@ -86,8 +94,18 @@ Renderer::Impl::~Impl() {
 }
 
 bool Renderer::Impl::build(std::string& error) {
-    if (!lit.build("lit", gles, shaders::kLitVertex, shaders::kLitFragment, error) ||
-        !depth.build("depth", gles, shaders::kDepthVertex, shaders::kDepthFragment, error) ||
+    // The richest and the plainest lit variants, so a shader that does not build is known at once.
+    LitVariant richest;
+    richest.pattern = ProceduralTexture::BuildingWindows;
+    richest.shadows = true;
+    richest.lights = true;
+    richest.fog = FogMode::Linear;
+    richest.twoSided = true;
+    LitVariant plainest;
+    plainest.unlit = true;
+    for (const LitVariant& v : {richest, plainest})
+        if (error = lit.build(v, gles); !error.empty()) return false;
+    if (!depth.build("depth", gles, shaders::kDepthVertex, shaders::kDepthFragment, error) ||
         !sky.build("sky", gles, shaders::kSkyVertex, shaders::kSkyFragment, error) ||
         !effect.build("effect", gles, shaders::kEffectVertex, shaders::kEffectFragment, error) ||
         !blur.build("blur", gles, shaders::kSkyVertex, shaders::kBlurFragment, error) ||
@@ -207,6 +225,9 @@ void Renderer::Impl::renderFrame(Renderer& owner, World& world, glm::ivec2 size)
             f.position = l->node().position();
             f.range = std::max(l->range, 0.01f);
             f.color = l->color * l->intensity;
+            // Its brightest can not move a pixel by half a step of 8 bits: a light fading out
+            // (a brake light let go) would otherwise cost every pixel it reaches for nothing.
+            if (std::max({f.color.r, f.color.g, f.color.b}) < kInvisibleLight) continue;
             f.direction = l->node().forward();
             f.cosHalfAngle = l->type == LightType::Spot
                                  ? std::cos(glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f))
@@ -266,6 +287,7 @@ void Renderer::Impl::renderFrame(Renderer& owner, World& world, glm::ivec2 size)
                 drawMesh(*gpu);
             }
             glDisable(GL_POLYGON_OFFSET_FILL);
+            glFlush();
         }
 
         const bool post = cam->blur || cam->depthOfField || (cam->grayscale && cam->grayscaleAmount > 0.0f);
@@ -283,23 +305,53 @@ void Renderer::Impl::renderFrame(Renderer& owner, World& world, glm::ivec2 size)
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        lit.use();
-        lit.set("uViewProj", viewProj);
-        lit.set("uLightViewProj", lightViewProj);
-        lit.set("uCameraPos", camPos);
-        lit.set("uSunDir", sunDir);
-        lit.set("uSunColor", sunColor);
-        lit.set("uAmbientSky", env.ambientSky * env.ambientIntensity);
-        lit.set("uAmbientGround", env.ambientGround * env.ambientIntensity);
-        lit.set("uFogColor", env.fogColor);
-        setFog(lit, env);
-        lit.set("uShadows", shadows ? 1 : 0);
-        lit.set("uShadowTexel", 1.0f / static_cast<float>(std::max(shadowSize, 1)));
-        lit.set("uShadowMap", 1);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         glActiveTexture(GL_TEXTURE0);
+        LitPrograms::Entry* currentLit = nullptr;
+        // The variant's program, made current, with this frame's camera, sun and fog.
+        const auto useLit = [&](const LitVariant& v) -> GlProgram* {
+            LitPrograms::Entry* e = lit.get(v, gles);
+            if (!e) return nullptr;
+            GlProgram& p = e->program;
+            if (e != currentLit) {
+                p.use();
+                currentLit = e;
+            }
+            if (e->frame != frameIndex) {
+                e->frame = frameIndex;
+                p.set("uViewProj", viewProj);
+                p.set("uLightViewProj", lightViewProj);
+                p.set("uCameraPos", camPos);
+                p.set("uSunDir", sunDir);
+                p.set("uSunColor", sunColor);
+                p.set("uAmbientSky", env.ambientSky * env.ambientIntensity);
+                p.set("uAmbientGround", env.ambientGround * env.ambientIntensity);
+                p.set("uFogColor", env.fogColor);
+                p.set("uFogParams", glm::vec3(env.fogStart, env.fogEnd, env.fogDensity));
+                p.set("uShadowTexel", 1.0f / static_cast<float>(std::max(shadowSize, 1)));
+                p.set("uShadowMap", 1);
+            }
+            return &p;
+        };
 
+        struct LightSet {
+            glm::vec4 posRange[shaders::kMaxLightsPerDraw], color[shaders::kMaxLightsPerDraw],
+                spot[shaders::kMaxLightsPerDraw];
+            int count = 0;
+            void add(const FrameLight& l) {
+                posRange[count] = toVec4(l.position, l.range);
+                color[count] = toVec4(l.color, 0.0f);
+                spot[count] = toVec4(l.direction, l.cosHalfAngle);
+                ++count;
+            }
+            void upload(GlProgram& p) const {
+                p.set("uLightCount", count);
+                p.set("uLightPosRange", posRange, count);
+                p.set("uLightColor", color, count);
+                p.set("uLightSpot", spot, count);
+            }
+        };
         const auto drawLit = [&](const Draw& d) {
             const GpuMesh* gpu = meshes.get(d.renderer->mesh);
             if (!gpu) return;
@@ -311,41 +363,40 @@ void Renderer::Impl::renderFrame(Renderer& owner, World& world, glm::ivec2 size)
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            lit.set("uModel", d.model);
-            lit.set("uNormalMatrix", glm::inverseTranspose(glm::mat3(d.model)));
-            lit.set("uBaseColor", m.baseColor);
-            lit.set("uPattern", static_cast<int>(m.pattern));
-            lit.set("uPatternColor", m.patternColor);
-            lit.set("uPatternScale", m.patternScale);
-            lit.set("uEmissive", m.emissive);
-            lit.set("uSpecular", m.specular);
-            lit.set("uUnlit", m.unlit ? 1 : 0);
-            lit.set("uReceiveShadows", m.receiveShadows ? 1 : 0);
-            glm::vec4 posRange[shaders::kMaxLightsPerDraw], color[shaders::kMaxLightsPerDraw],
-                spot[shaders::kMaxLightsPerDraw];
-            int n = 0;
+            LightSet lights;
             if (!m.unlit) {
                 for (const auto& [score, l] : locals) {
-                    if (n == shaders::kMaxLightsPerDraw) break;
-                    if (glm::distance(l.position, d.center) > l.range + d.radius) continue;
-                    posRange[n] = toVec4(l.position, l.range);
-                    color[n] = toVec4(l.color, 0.0f);
-                    spot[n] = toVec4(l.direction, l.cosHalfAngle);
-                    ++n;
+                    if (lights.count == shaders::kMaxLightsPerDraw) break;
+                    if (glm::distance(l.position, d.center) <= l.range + d.radius) lights.add(l);
                 }
             }
-            lit.set("uLightCount", n);
-            if (n > 0) {
-                lit.set("uLightPosRange", posRange, n);
-                lit.set("uLightColor", color, n);
-                lit.set("uLightSpot", spot, n);
-            }
+            LitVariant variant;
+            variant.pattern = m.pattern;
+            variant.unlit = m.unlit;
+            variant.shadows = shadows && m.receiveShadows;
+            variant.lights = lights.count > 0;
+            variant.fog = env.fogMode;
+            variant.twoSided = m.doubleSided;
+            GlProgram* p = useLit(variant);
+            if (!p) return;
+            p->set("uModel", d.model);
+            p->set("uNormalMatrix", glm::inverseTranspose(glm::mat3(d.model)));
+            p->set("uBaseColor", m.baseColor);
+            p->set("uPatternColor", m.patternColor);
+            p->set("uPatternScale", m.patternScale);
+            p->set("uEmissive", m.emissive);
+            p->set("uSpecular", m.specular);
+            if (lights.count > 0) lights.upload(*p);
             drawMesh(*gpu);
         };
         glDisable(GL_BLEND);
         // Near to far, so the depth test rejects hidden pixels before they are shaded.
         std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
-        for (const Draw& d : opaque) drawLit(d);
+        for (std::size_t i = 0; i < opaque.size(); ++i) {
+            drawLit(opaque[i]);
+            if ((i + 1) % kFlushEveryDraws == 0) glFlush();
+        }
+        glFlush();
         // The sky after the opaque meshes, at the far plane, so only the pixels they left
         // uncovered pay for it.
         if (cam->clear == CameraClear::Sky) {
@@ -362,7 +413,7 @@ void Renderer::Impl::renderFrame(Renderer& owner, World& world, glm::ivec2 size)
             glBindVertexArray(emptyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++stats.drawCalls;
-            lit.use();
+            currentLit = nullptr;
         }
         std::sort(transparent.begin(), transparent.end(),
                   [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
@@ -506,6 +557,7 @@ void Renderer::render(World& world, glm::ivec2 size) {
     const auto start = std::chrono::steady_clock::now();
     impl_->stats = {};
     impl_->renderFrame(*this, world, size);
+    impl_->stats.litPrograms = static_cast<int>(impl_->lit.size());
     impl_->stats.cpuMilliseconds =
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

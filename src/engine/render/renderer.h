@@ -26,6 +26,7 @@ struct RenderStats {
     int culled = 0;  // mesh renderers outside the view
     int particles = 0;
     float cpuMilliseconds = 0.0f;  // issuing the frame, without waiting for the GPU
+    int litPrograms = 0;           // lit shader variants built so far
 };
 
 // The forward renderer on OpenGL 3.3 core or GLES 3.0. It needs a current context, which the

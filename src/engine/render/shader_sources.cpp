@@ -2,6 +2,15 @@
 
 namespace engine::shaders {
 
+// The lit shader is built once per combination of the switches below (LitVariant), so a
+// pixel only pays for the pattern, lights, shadow and fog it uses: software rasterizers run
+// both sides of every branch, so one shader that picks at run time costs all of them.
+//   PATTERN    ProceduralTexture as a number (0 none .. 5 asphalt)
+//   UNLIT      1: colour as is, no light or shadow
+//   SHADOWS    1: the sun's shadow map is sampled
+//   LIGHTS     1: up to 4 point and spot lights, uLightCount of them
+//   FOG        FogMode as a number (0 none, 1 linear, 2 exponential)
+//   TWO_SIDED  1: back faces are lit from their own side
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -12,37 +21,52 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorldPos;
-out vec3 vNormal;
 out vec4 vColor;
+#if !UNLIT
+out vec3 vNormal;
+#endif
+#if PATTERN != 0
 out vec2 vUv;
+#endif
+#if SHADOWS
 out vec4 vShadowPos;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
     vColor = aColor;
+#if !UNLIT
+    vNormal = uNormalMatrix * aNormal;
+#endif
+#if PATTERN != 0
     vUv = aUv;
+#endif
+#if SHADOWS
     vShadowPos = uLightViewProj * world;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kLitFragment = R"(
 in vec3 vWorldPos;
-in vec3 vNormal;
 in vec4 vColor;
+#if !UNLIT
+in vec3 vNormal;
+#endif
+#if PATTERN != 0
 in vec2 vUv;
+#endif
+#if SHADOWS
 in vec4 vShadowPos;
+#endif
 out vec4 fragColor;
 
 uniform vec4 uBaseColor;
-uniform int uPattern;
 uniform vec4 uPatternColor;
 uniform vec2 uPatternScale;
 uniform vec3 uEmissive;
 uniform float uSpecular;
-uniform int uUnlit;
-uniform int uReceiveShadows;
 uniform vec3 uCameraPos;
 
 uniform vec3 uSunDir;    // the way sunlight travels
@@ -50,18 +74,20 @@ uniform vec3 uSunColor;  // colour * intensity; black without a sun
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 
+#if LIGHTS
 uniform int uLightCount;
 uniform vec4 uLightPosRange[4];  // xyz position, w range
 uniform vec4 uLightColor[4];     // rgb colour * intensity
 uniform vec4 uLightSpot[4];      // xyz direction, w cos of the half-angle (-2 for a point light)
+#endif
 
-uniform int uFogMode;            // 0 none, 1 linear, 2 exponential
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;         // start, end, density
+uniform vec3 uFogParams;  // start, end, density
 
-uniform int uShadows;
+#if SHADOWS
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
+#endif
 
 float hash12(vec2 p) {
     vec3 p3 = fract(vec3(p.xyx) * 0.1031);
@@ -75,49 +101,44 @@ float band(float x, float a, float b) {
     return smoothstep(a - w, a + w, x) * (1.0 - smoothstep(b - w, b + w, x));
 }
 
-vec4 patternColour(vec4 base) {
+// The material's colour with its pattern; glow is what lit windows add by themselves.
+vec4 surfaceColour(out vec3 glow) {
+    vec4 base = uBaseColor;
+    glow = vec3(0.0);
+#if PATTERN == 1  // checker
     vec2 uv = vUv * uPatternScale;
-    if (uPattern == 1) {  // checker
-        float c = mod(floor(uv.x) + floor(uv.y), 2.0);
-        return mix(base, uPatternColor, c);
-    }
-    if (uPattern == 2) {  // road markings: u across 0..1, v along in metres
-        float grain = 0.92 + 0.08 * hash12(floor(vUv * vec2(60.0, 6.0)));
-        vec4 c = vec4(base.rgb * grain, base.a);
-        float edge = band(uv.x, 0.025, 0.045) + band(uv.x, 0.955, 0.975);
-        float dash = band(uv.x, 0.492, 0.508) * step(fract(uv.y / 8.0), 0.5);
-        return mix(c, uPatternColor, clamp(edge + dash, 0.0, 1.0));
-    }
-    if (uPattern == 3) {  // kerb stripes along v
-        return mix(base, uPatternColor, step(0.5, fract(uv.y * 0.5)));
-    }
-    if (uPattern == 4) {  // building windows: 3 m bays, 3.2 m storeys
-        vec2 cell = vec2(uv.x / 3.0, uv.y / 3.2);
-        vec2 f = fract(cell);
-        float window = band(f.x, 0.2, 0.8) * band(f.y, 0.3, 0.8);
-        float lit = step(0.62, hash12(floor(cell) + 17.0));
-        vec4 glass = vec4(base.rgb * 0.35 + vec3(0.05, 0.08, 0.12), base.a);
-        return mix(base, mix(glass, uPatternColor, lit), window);
-    }
-    if (uPattern == 5) {  // asphalt grain
-        float n = hash12(floor(uv * 8.0)) * 0.6 + hash12(floor(uv * 31.0)) * 0.4;
-        return vec4(base.rgb * (0.9 + 0.2 * n), base.a);
-    }
-    return base;
-}
-
-// Lit windows glow a little by themselves.
-vec3 patternEmission() {
-    if (uPattern != 4) return vec3(0.0);
-    vec2 cell = vec2(vUv.x * uPatternScale.x / 3.0, vUv.y * uPatternScale.y / 3.2);
+    float c = mod(floor(uv.x) + floor(uv.y), 2.0);
+    return mix(base, uPatternColor, c);
+#elif PATTERN == 2  // road markings: u across 0..1, v along in metres
+    vec2 uv = vUv * uPatternScale;
+    float grain = 0.92 + 0.08 * hash12(floor(vUv * vec2(60.0, 6.0)));
+    vec4 c = vec4(base.rgb * grain, base.a);
+    float edge = band(uv.x, 0.025, 0.045) + band(uv.x, 0.955, 0.975);
+    float dash = band(uv.x, 0.492, 0.508) * step(fract(uv.y / 8.0), 0.5);
+    return mix(c, uPatternColor, clamp(edge + dash, 0.0, 1.0));
+#elif PATTERN == 3  // kerb stripes along v
+    vec2 uv = vUv * uPatternScale;
+    return mix(base, uPatternColor, step(0.5, fract(uv.y * 0.5)));
+#elif PATTERN == 4  // building windows: 3 m bays, 3.2 m storeys
+    vec2 uv = vUv * uPatternScale;
+    vec2 cell = vec2(uv.x / 3.0, uv.y / 3.2);
     vec2 f = fract(cell);
     float window = band(f.x, 0.2, 0.8) * band(f.y, 0.3, 0.8);
     float lit = step(0.62, hash12(floor(cell) + 17.0));
-    return uPatternColor.rgb * window * lit * 0.6;
+    vec4 glass = vec4(base.rgb * 0.35 + vec3(0.05, 0.08, 0.12), base.a);
+    glow = uPatternColor.rgb * (window * lit * 0.6);
+    return mix(base, mix(glass, uPatternColor, lit), window);
+#elif PATTERN == 5  // asphalt grain
+    vec2 uv = vUv * uPatternScale;
+    float n = hash12(floor(uv * 8.0)) * 0.6 + hash12(floor(uv * 31.0)) * 0.4;
+    return vec4(base.rgb * (0.9 + 0.2 * n), base.a);
+#else
+    return base;
+#endif
 }
 
+#if SHADOWS
 float sunShadow(vec3 n) {
-    if (uShadows == 0 || uReceiveShadows == 0) return 1.0;
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - clamp(dot(n, -uSunDir), 0.0, 1.0);
@@ -125,47 +146,74 @@ float sunShadow(vec3 n) {
     // One tap: the sampler's linear filter already blends the four nearest texels' tests.
     return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
+#endif
+
+#if LIGHTS
+vec3 localLights(vec3 n) {
+    vec3 sum = vec3(0.0);
+    // A loop ends when every pixel of the batch has left it, so only uLightCount lights cost.
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uLightCount) break;
+        vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
+        float dist = length(toLight);
+        vec3 ld = toLight / max(dist, 1e-4);
+        float r = clamp(dist / uLightPosRange[i].w, 0.0, 1.0);
+        float atten = (1.0 - r * r) * (1.0 - r * r) / (1.0 + dist * dist * 0.02);
+        if (uLightSpot[i].w > -1.5) {
+            float c = dot(-ld, uLightSpot[i].xyz);
+            atten *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.25), c);
+        }
+        sum += uLightColor[i].rgb * max(dot(n, ld), 0.0) * atten;
+    }
+    return sum;
+}
+#endif
 
 float fogFactor(float dist) {
-    if (uFogMode == 1) return clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-3), 0.0, 1.0);
-    if (uFogMode == 2) return exp(-uFogParams.z * dist);
+#if FOG == 1
+    return clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-3), 0.0, 1.0);
+#elif FOG == 2
+    return exp(-uFogParams.z * dist);
+#else
     return 1.0;
+#endif
 }
 
 void main() {
-    vec4 albedo = patternColour(uBaseColor) * vColor;
-    vec3 colour;
-    if (uUnlit == 1) {
-        colour = albedo.rgb + uEmissive;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 toEye = normalize(uCameraPos - vWorldPos);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        float shadow = sunShadow(n);
-        vec3 l = -uSunDir;
-        float ndl = max(dot(n, l), 0.0);
-        vec3 h = normalize(l + toEye);
-        float spec = uSpecular * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uSpecular) * step(0.0, ndl);
-        vec3 direct = uSunColor * ndl * shadow;
-        vec3 highlight = uSunColor * spec * shadow;
-        for (int i = 0; i < 4; ++i) {
-            if (i >= uLightCount) break;
-            vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
-            float dist = length(toLight);
-            vec3 ld = toLight / max(dist, 1e-4);
-            float r = clamp(dist / uLightPosRange[i].w, 0.0, 1.0);
-            float atten = (1.0 - r * r) * (1.0 - r * r) / (1.0 + dist * dist * 0.02);
-            if (uLightSpot[i].w > -1.5) {
-                float c = dot(-ld, uLightSpot[i].xyz);
-                atten *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.25), c);
-            }
-            direct += uLightColor[i].rgb * max(dot(n, ld), 0.0) * atten;
-        }
-        colour = albedo.rgb * (ambient + direct) + highlight + uEmissive + patternEmission();
-    }
-    float fog = fogFactor(length(vWorldPos - uCameraPos));
-    fragColor = vec4(mix(uFogColor, colour, fog), albedo.a);
+    vec3 glow;
+    vec4 albedo = surfaceColour(glow) * vColor;
+    vec3 toCamera = uCameraPos - vWorldPos;
+#if !UNLIT
+    vec3 n = normalize(vNormal);
+#if TWO_SIDED
+    if (!gl_FrontFacing) n = -n;
+#endif
+#endif
+#if UNLIT
+    vec3 colour = albedo.rgb + uEmissive;
+#else
+    vec3 toEye = normalize(toCamera);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+#if SHADOWS
+    float shadow = sunShadow(n);
+#else
+    float shadow = 1.0;
+#endif
+    vec3 l = -uSunDir;
+    float ndl = max(dot(n, l), 0.0);
+    vec3 h = normalize(l + toEye);
+    float spec = uSpecular * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uSpecular) * step(0.0, ndl);
+    vec3 direct = uSunColor * (ndl * shadow);
+    vec3 highlight = uSunColor * (spec * shadow);
+#if LIGHTS
+    direct += localLights(n);
+#endif
+    vec3 colour = albedo.rgb * (ambient + direct) + highlight + uEmissive + glow;
+#endif
+#if FOG != 0
+    colour = mix(uFogColor, colour, fogFactor(length(toCamera)));
+#endif
+    fragColor = vec4(colour, albedo.a);
 }
 )";
 
@@ -203,9 +251,13 @@ uniform vec3 uSunColor;
 void main() {
     vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCameraPos);
-    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6)) : mix(uHorizon, uBottom, pow(-dir.y, 0.4));
+    // One pow for the gradient and one for the sun's disc: a software rasterizer works out
+    // both sides of a choice, and each pow is a logarithm and an exponential.
+    bool up = dir.y >= 0.0;
+    vec3 c = mix(uHorizon, up ? uTop : uBottom, pow(abs(dir.y), up ? 0.6 : 0.4));
     float sun = max(dot(dir, -uSunDir), 0.0);
-    c += uSunColor * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.12);
+    float sun4 = sun * sun * sun * sun;
+    c += uSunColor * (pow(sun, 600.0) * 1.5 + sun4 * sun4 * sun4 * 0.12);
     fragColor = vec4(c, 1.0);
 }
 )";

@@ -98,6 +98,20 @@ TEST(ParticleSystem, SameSeedSameParticles) {
     EXPECT_NE(cloud(7), cloud(8));
 }
 
+// Effects exist only in window runs; drawing from the world's generator would make a window
+// race differ from the same race run headless. Twin systems must still differ.
+TEST(ParticleSystem, LeavesTheWorldsGeneratorAloneAndTwinsDiffer) {
+    World w;
+    w.random().setSeed(7);
+    engine::Random reference(7);
+    ParticleSystem* a = w.createNode("Dust")->addComponent<ParticleSystem>();
+    ParticleSystem* b = w.createNode("Dust")->addComponent<ParticleSystem>();
+    for (ParticleSystem* ps : {a, b}) ps->coneAngle = 45.0f;
+    run(w, 20);
+    EXPECT_EQ(w.random().next(), reference.next());
+    EXPECT_NE(a->particles().back().velocity, b->particles().back().velocity);
+}
+
 TEST(TrailRenderer, RecordsTheNodesPathAndForgetsOldPoints) {
     World w;
     engine::Node* n = w.createNode("Tail");

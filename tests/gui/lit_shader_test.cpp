@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/render/lit_programs.h"
+#include "window_fixture.h"
+
+namespace {
+
+using namespace engine;
+
+// Only the variants a frame needs are built while playing, so a shader line that breaks one
+// combination would first show in a player's race; build them all here.
+TEST_F(WindowTest, EveryLitShaderVariantBuilds) {
+    LitPrograms programs;
+    std::set<std::uint32_t> seen;
+    for (int pattern = 0; pattern <= static_cast<int>(ProceduralTexture::Asphalt); ++pattern)
+        for (int fog = 0; fog <= static_cast<int>(FogMode::Exponential); ++fog)
+            for (int flags = 0; flags < 16; ++flags) {
+                LitVariant v;
+                v.pattern = static_cast<ProceduralTexture>(pattern);
+                v.fog = static_cast<FogMode>(fog);
+                v.unlit = flags & 1;
+                v.shadows = flags & 2;
+                v.lights = flags & 4;
+                v.twoSided = flags & 8;
+                if (!seen.insert(v.key()).second) continue;
+                EXPECT_EQ(programs.build(v, host->gles()), "") << v.defines();
+            }
+    EXPECT_EQ(programs.size(), seen.size());
+}
+
+}  // namespace
