@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include <stb_image.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -20,7 +16,7 @@
 #include "platform/memory_store.h"
 #include "race/menu_manager.h"
 #include "race/player_position.h"
-#include "window_fixture.h"
+#include "game_binary.h"
 
 // The race scene in a real window: started from the command line as a player would, the
 // pictures at the countdown and in the race are not blank, and they differ; built in-process,
@@ -28,37 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct GameRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-GameRun runGame(const std::string& args, bool withErrors = false) {
-    // In a sanitizer build the GL driver and D-Bus keep a few allocations for the life of the
-    // process, which the leak check would report; the game's own leaks are the headless
-    // runs' and the unit tests' to find.
-    const std::string cmd = "LSAN_OPTIONS=detect_leaks=0 " + std::string(MOTOSTREET_BINARY) + " " + args +
-                            (withErrors ? " 2>&1" : " 2>/dev/null");
-    GameRun r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = fread(buf.data(), 1, buf.size(), pipe)) r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-Picture load(const std::string& path) {
-    Picture p;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
-    if (!pixels) return p;
-    p.rgba.assign(pixels, pixels + static_cast<std::size_t>(p.width) * p.height * 4);
-    stbi_image_free(pixels);
-    return p;
-}
 
 TEST(RaceWindow, CountdownAndRacePicturesShowTheStreet) {
     std::string why;
@@ -79,7 +44,7 @@ TEST(RaceWindow, CountdownAndRacePicturesShowTheStreet) {
     EXPECT_NEAR(summary.at("sim_seconds").get<double>(), 10.2, 0.05);
     EXPECT_EQ(summary.at("opponents").size(), 3u);
 
-    const Picture start = load(countdown), race = load(racing);
+    const Picture start = loadPicture(countdown), race = loadPicture(racing);
     ASSERT_EQ(start.width, 640);
     ASSERT_EQ(start.height, 360);
     ASSERT_EQ(race.width, 640);
