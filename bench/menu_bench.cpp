@@ -6,8 +6,6 @@
 //
 //   menu_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -20,6 +18,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "child_run.h"
 
 namespace {
 
@@ -57,32 +57,15 @@ RunResult runGame(std::vector<std::string> args) {
     const fs::path err = dir / "stderr.txt";
     args.insert(args.begin(), {MOTOSTREET_BINARY, "--verbose", "--seed", "1", "--store", store.string(), "--data",
                                MOTOSTREET_SOURCE_DATA_DIR});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child < 0) {
-        result.error = "fork failed";
-        return result;
-    }
-    if (child == 0) {
-        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    result.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    const ChildRun run = runChild(std::move(args), "/dev/null", err.string());
+    result.wallSeconds = run.wallSeconds;
+    result.peakMegabytes = run.peakMegabytes;
     std::ifstream in(err);
     std::ostringstream text;
     text << in.rdbuf();
     result.log = text.str();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        result.error = "the game exited with status " + std::to_string(WEXITSTATUS(status));
+    if (!run.exitedCleanly) {
+        result.error = run.error;
         return result;
     }
     result.ok = true;

@@ -4,10 +4,6 @@
 //
 //   race_levels_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +14,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "child_run.h"
 
 namespace {
 
@@ -38,33 +36,14 @@ RunResult raceLevel(int level) {
     const std::filesystem::path out = dir / ("summary-" + std::to_string(level) + ".json");
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.string() + suffix);
 
-    const std::string levelText = std::to_string(level);
-    const std::string storeText = store.string();
-    std::vector<const char*> argv = {MOTOSTREET_BINARY, "--headless",     "--level",  levelText.c_str(),
-                                     "--autopilot",     "--until",        "results",  "--summary",
-                                     "--seed",          "1",              "--store",  storeText.c_str(),
-                                     "--data",          MOTOSTREET_SOURCE_DATA_DIR, nullptr};
-
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child < 0) {
-        result.error = "fork failed";
-        return result;
-    }
-    if (child == 0) {
-        std::FILE* f = std::freopen(out.c_str(), "w", stdout);
-        if (!f) _exit(127);
-        std::freopen("/dev/null", "w", stderr);
-        execv(argv[0], const_cast<char* const*>(argv.data()));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    result.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        result.error = "the game exited with status " + std::to_string(WEXITSTATUS(status));
+    const ChildRun run = runChild({MOTOSTREET_BINARY, "--headless", "--level", std::to_string(level), "--autopilot",
+                                   "--until", "results", "--summary", "--seed", "1", "--store", store.string(),
+                                   "--data", MOTOSTREET_SOURCE_DATA_DIR},
+                                  out.string(), "/dev/null");
+    result.wallSeconds = run.wallSeconds;
+    result.peakMegabytes = run.peakMegabytes;
+    if (!run.exitedCleanly) {
+        result.error = run.error;
         return result;
     }
     std::ifstream summary(out);

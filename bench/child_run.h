@@ -1,0 +1,53 @@
+#pragma once
+
+// Runs the game binary as a child process for the benchmarks that measure it from outside:
+// its wall time, and its peak resident size from wait4 (the child's own, not the bench's).
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct ChildRun {
+    bool exitedCleanly = false;  // exit status 0
+    std::string error;           // why not, for the benchmark's error line
+    double wallSeconds = 0.0;
+    double peakMegabytes = 0.0;
+};
+
+// argv[0] is the program; standard output and error go to the given files.
+inline ChildRun runChild(std::vector<std::string> argv, const std::string& stdoutPath, const std::string& stderrPath) {
+    ChildRun result;
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child < 0) {
+        result.error = "fork failed";
+        return result;
+    }
+    if (child == 0) {
+        if (!std::freopen(stdoutPath.c_str(), "w", stdout) || !std::freopen(stderrPath.c_str(), "w", stderr))
+            _exit(127);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        result.error = WIFEXITED(status) ? "the game exited with status " + std::to_string(WEXITSTATUS(status))
+                                         : "the game was killed";
+        return result;
+    }
+    result.exitedCleanly = true;
+    return result;
+}
