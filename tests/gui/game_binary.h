@@ -1,33 +1,23 @@
 #pragma once
 
-#include <array>
-#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <stb_image.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
+#include "../integration/run_game.h"
 #include "window_fixture.h"
 
-// The game binary run as a player starts it, and the screenshots it writes read back.
-struct GameRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-inline GameRun runGame(const std::string& args, bool withErrors = false) {
+// The game binary run as a player starts it; its standard error lands in r.err.
+inline GameRun runGame(const std::string& args) {
+    const std::string errFile =
+        (std::filesystem::temp_directory_path() / ("motostreet-gui-" + std::to_string(getpid()) + ".err")).string();
     // In a sanitizer build the GL driver and D-Bus keep a few allocations for the life of the
     // process, which the leak check would report; the game's own leaks are the headless
     // runs' and the unit tests' to find.
-    const std::string cmd = "LSAN_OPTIONS=detect_leaks=0 " + std::string(MOTOSTREET_BINARY) + " " + args +
-                            (withErrors ? " 2>&1" : " 2>/dev/null");
-    GameRun r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = fread(buf.data(), 1, buf.size(), pipe)) r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    GameRun r = runGameBinary(args, errFile, "LSAN_OPTIONS=detect_leaks=0");
+    std::filesystem::remove(errFile);
     return r;
 }
 

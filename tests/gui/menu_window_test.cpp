@@ -30,10 +30,9 @@ TEST(MenuWindow, StartsAtTheSplashAndATapOpensTheMainMenu) {
 
     const GameRun run = runGame("--seed 5 --store " + (dir / "store.db").string() + " --script " + script +
                                     " --window-size 640x360 --screenshot " + splash + " --at 2.5 --screenshot " + menu +
-                                    " --at 4.5 --max-sim-seconds 4.6",
-                                true);
+                                    " --at 4.5 --max-sim-seconds 4.6");
     fs::remove_all(dir);
-    ASSERT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const Picture first = loadPicture(splash), second = loadPicture(menu);
     ASSERT_EQ(first.width, 640);

@@ -39,7 +39,7 @@ TEST(RaceWindow, CountdownAndRacePicturesShowTheStreet) {
                               " --window-size 640x360 --screenshot " + countdown + " --at 1 --screenshot " + racing +
                               " --at 10 --max-sim-seconds 10.2 --summary");
     fs::remove(store);
-    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto summary = nlohmann::ordered_json::parse(r.out);
     EXPECT_NEAR(summary.at("sim_seconds").get<double>(), 10.2, 0.05);
     EXPECT_EQ(summary.at("opponents").size(), 3u);
@@ -177,9 +177,9 @@ TEST(RaceWindow, BadWindowOptionsAreABadCommandLine) {
         {"--window-size wide", "WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
-        const GameRun r = runGame(c.args, true);
-        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.out;
-        EXPECT_NE(r.out.find(c.mentions), std::string::npos) << c.args << "\n" << r.out;
+        const GameRun r = runGame(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << "\n" << r.err;
     }
 }
 

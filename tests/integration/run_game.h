@@ -7,15 +7,17 @@
 #include <sys/wait.h>
 
 // Runs the real game binary with arguments; standard error is kept apart so that standard
-// output holds only what the game prints there (the --summary object).
+// output holds only what the game prints there (the --summary object). `environment` is
+// put before the command (VAR=value ...).
 struct GameRun {
     int exitCode = -1;
     std::string out;
     std::string err;
 };
 
-inline GameRun runGameBinary(const std::string& args, const std::string& errFile) {
-    const std::string cmd = std::string(MOTOSTREET_BINARY) + " " + args + " 2>" + errFile;
+inline GameRun runGameBinary(const std::string& args, const std::string& errFile,
+                             const std::string& environment = "") {
+    const std::string cmd = environment + " " + std::string(MOTOSTREET_BINARY) + " " + args + " 2>" + errFile;
     GameRun r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
