@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "content/game_scenes.h"
-#include "content/scene_physics.h"
+#include "content/scenes/game_scenes.h"
+#include "content/scenes/scene_physics.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "race/opponent_race.h"

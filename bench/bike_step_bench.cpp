@@ -4,8 +4,8 @@
 
 #include "bike/bike_catalog.h"
 #include "bike/bike_control.h"
-#include "content/bike_builder.h"
-#include "content/test_ground.h"
+#include "content/visuals/bike_builder.h"
+#include "content/track/test_ground.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/world.h"

@@ -26,10 +26,10 @@
 #include <sys/resource.h>
 
 #include "ai/ai_movement.h"
-#include "content/game_scenes.h"
-#include "content/race_camera.h"
-#include "content/scene_physics.h"
-#include "content/track_visuals.h"
+#include "content/scenes/game_scenes.h"
+#include "content/scenes/race_camera.h"
+#include "content/scenes/scene_physics.h"
+#include "content/track/track_visuals.h"
 #include "engine/animation/animator_system.h"
 #include "engine/audio/audio_system.h"
 #include "engine/ui/ui_system.h"

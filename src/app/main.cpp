@@ -7,7 +7,7 @@
 #include "app/game_app.h"
 #include "app/launch_options.h"
 #include "app/store_command.h"
-#include "content/game_scenes.h"
+#include "content/scenes/game_scenes.h"
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "store") == 0) {

@@ -13,7 +13,7 @@
 #include "adverts/advert_bridge_builder.h"
 #include "adverts/host_dispatcher.h"
 #include "app/script_operations.h"
-#include "content/game_scenes.h"
+#include "content/scenes/game_scenes.h"
 #include "engine/node.h"
 #include "engine/ui/ui_events.h"
 #include "engine/world.h"

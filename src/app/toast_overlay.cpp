@@ -1,6 +1,6 @@
 #include "app/toast_overlay.h"
 
-#include "content/ui_widgets.h"
+#include "content/screens/ui_widgets.h"
 #include "engine/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"

@@ -11,7 +11,7 @@
 #include "bike/skidmarks.h"
 #include "bike/wheel_skidmarks.h"
 #include "bike_fixture.h"
-#include "content/game_scenes.h"
+#include "content/scenes/game_scenes.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/sound_names.h"
 #include "engine/physics/collider.h"

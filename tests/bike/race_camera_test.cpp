@@ -4,7 +4,7 @@
 
 #include "ai/ai_movement.h"
 #include "bike/bike_camera.h"
-#include "content/race_camera.h"
+#include "content/scenes/race_camera.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/world.h"

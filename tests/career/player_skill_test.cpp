@@ -7,8 +7,8 @@
 
 #include "bike/bike_catalog.h"
 #include "career/player_skill.h"
-#include "content/bike_builder.h"
-#include "content/upgrade_tables.h"
+#include "content/visuals/bike_builder.h"
+#include "content/loaders/upgrade_tables.h"
 #include "engine/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/world.h"

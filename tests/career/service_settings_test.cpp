@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "content/service_settings.h"
+#include "content/loaders/service_settings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "career/info_prompter.h"
 #include "career/player_db.h"
-#include "content/game_scenes.h"
+#include "content/scenes/game_scenes.h"
 #include "engine/world.h"
 
 namespace {

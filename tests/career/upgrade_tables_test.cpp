@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bike/bike_catalog.h"
-#include "content/upgrade_tables.h"
+#include "content/loaders/upgrade_tables.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "content/data_dir.h"
+#include "content/loaders/data_dir.h"
 #include "temp_dir.h"
 
 namespace content {

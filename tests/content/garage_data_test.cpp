@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "content/game_scenes.h"
-#include "content/garage_data.h"
+#include "content/scenes/game_scenes.h"
+#include "content/loaders/garage_data.h"
 #include "json_mutations.h"
 
 using content::Json;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "content/json_fields.h"
+#include "content/loaders/json_fields.h"
 
 // Every copy of `doc` in which one value (a leaf, or a whole object or list) is replaced by a
 // value of another kind. Loaders must answer each with a value or a message, never a throw.

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "bike/bike_catalog.h"
-#include "content/json_fields.h"
-#include "content/level_table.h"
-#include "content/race_content.h"
+#include "content/loaders/json_fields.h"
+#include "content/loaders/level_table.h"
+#include "content/track/race_content.h"
 #include "json_mutations.h"
 
 namespace content {

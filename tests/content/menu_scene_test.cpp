@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "content/game_scenes.h"
+#include "content/scenes/game_scenes.h"
 #include "engine/animation/animator_system.h"
 #include "engine/log.h"
 #include "engine/node.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/menu_settings.h"
+#include "content/loaders/menu_settings.h"
 #include "json_mutations.h"
 
 namespace {

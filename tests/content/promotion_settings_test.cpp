@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content/promotion_settings.h"
+#include "content/loaders/promotion_settings.h"
 #include "json_mutations.h"
 
 using content::Json;

@@ -7,9 +7,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "content/race_content.h"
-#include "content/road_mesh.h"
-#include "content/scenery.h"
+#include "content/track/race_content.h"
+#include "content/track/road_mesh.h"
+#include "content/track/scenery.h"
 
 // Street lights of the shipped tracks stand beside the road, beyond the barrier.
 namespace content {

@@ -9,9 +9,9 @@
 
 #include "ai/ai_path.h"
 #include "ai/node_speed_info.h"
-#include "content/race_content.h"
-#include "content/track_builder.h"
-#include "content/track_mesh.h"
+#include "content/track/race_content.h"
+#include "content/track/track_builder.h"
+#include "content/track/track_mesh.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"

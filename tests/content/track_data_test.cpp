@@ -10,9 +10,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "content/json_fields.h"
-#include "content/track_data.h"
-#include "content/track_layout.h"
+#include "content/loaders/json_fields.h"
+#include "content/track/track_data.h"
+#include "content/track/track_layout.h"
 #include "json_mutations.h"
 #include "temp_dir.h"
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/game_scenes.h"
+#include "content/scenes/game_scenes.h"
 #include "engine/animation/animator_system.h"
 #include "engine/node.h"
 #include "engine/ui/ui_system.h"

@@ -15,8 +15,8 @@
 
 #include <stb_image_write.h>
 
-#include "content/exit_promotion_builder.h"
-#include "content/game_scenes.h"
+#include "content/scenes/exit_promotion_builder.h"
+#include "content/scenes/game_scenes.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "platform/curl_http_client.h"

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/game_scenes.h"
+#include "content/scenes/game_scenes.h"
 #include "race/race_time_text.h"
 #include "run_game.h"
 

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/game_scenes.h"
-#include "content/scene_physics.h"
+#include "content/scenes/game_scenes.h"
+#include "content/scenes/scene_physics.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "race/opponent_race.h"

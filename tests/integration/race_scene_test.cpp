@@ -6,7 +6,7 @@
 #include "bike/bike_control.h"
 #include "career/player_db.h"
 #include "career/player_skill.h"
-#include "content/game_scenes.h"
+#include "content/scenes/game_scenes.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/render/mesh_renderer.h"

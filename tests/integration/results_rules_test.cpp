@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "career/achievements.h"
-#include "content/game_scenes.h"
+#include "content/scenes/game_scenes.h"
 #include "run_game.h"
 
 // From a fresh store the autopilot races the first sprint and the first checkpoint level to

@@ -6,8 +6,8 @@
 #include <glm/geometric.hpp>
 
 #include "ai/ai_path.h"
-#include "content/race_content.h"
-#include "content/track_builder.h"
+#include "content/track/race_content.h"
+#include "content/track/track_builder.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "progress_fixture.h"

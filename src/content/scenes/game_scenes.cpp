@@ -1,0 +1,117 @@
+#include "content/scenes/game_scenes.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+
+#include "adverts/advert_bridge_builder.h"
+#include "ai/ai_bike_settings.h"
+#include "ai/ai_movement.h"
+#include "bike/bike_control.h"
+#include "career/info_prompter.h"
+#include "career/player_db.h"
+#include "content/visuals/bike_builder.h"
+#include "content/scenes/menu_scene.h"
+#include "content/scenes/race_camera.h"
+#include "content/scenes/race_scene.h"
+#include "content/scenes/scene_physics.h"
+#include "content/track/track_builder.h"
+#include "content/track/track_visuals.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/rotation.h"
+#include "engine/world.h"
+#include "race/opponent_race.h"
+
+namespace content {
+
+LoadResult<GameData> loadGameData(const std::string& dataDir) {
+    GameData data;
+    data.dataDir = dataDir;
+    BikeCatalogResult bikes = loadBikeCatalog(dataDir + "/bikes.json");
+    if (!bikes.isValid()) return LoadResult<GameData>::fail(bikes.error);
+    data.bikes = std::move(*bikes.catalog);
+    const int bikeCount = static_cast<int>(data.bikes.bikes.size());
+    auto race = loadRaceContent(dataDir, bikeCount);
+    if (!race.isValid()) return LoadResult<GameData>::fail(race.error);
+    data.race = std::move(*race);
+    auto settings = loadRaceSettings(dataDir, bikeCount);
+    if (!settings.isValid()) return LoadResult<GameData>::fail(settings.error);
+    data.settings = std::move(*settings);
+    std::vector<std::string> names;
+    for (const BikeEntry& b : data.bikes.bikes) names.push_back(b.name);
+    auto upgrades = loadUpgradeTables(dataDir, names);
+    if (!upgrades.isValid()) return LoadResult<GameData>::fail(upgrades.error);
+    data.upgrades = std::move(*upgrades);
+    auto garage = loadGarageData(dataDir, data.bikes, data.upgrades);
+    if (!garage.isValid()) return LoadResult<GameData>::fail(garage.error);
+    data.garage = std::move(*garage);
+    auto promotion = loadPromotionSettings(dataDir);
+    if (!promotion.isValid()) return LoadResult<GameData>::fail(promotion.error);
+    data.promotion = std::move(*promotion);
+    auto menu = loadMenuSettings(dataDir);
+    if (!menu.isValid()) return LoadResult<GameData>::fail(menu.error);
+    data.menu = std::move(*menu);
+    return LoadResult<GameData>::ok(std::move(data));
+}
+
+}  // namespace content
+
+namespace content {
+
+OpponentRace* buildRace(engine::World& world, const GameData& data, int level, int riders) {
+    if (level < 0 || static_cast<std::size_t>(level) >= data.race.levels.levels.size()) {
+        engine::log::error("Main_Game: level ", level, " is not in the level table (", data.race.levels.levels.size(),
+                           " levels)");
+        return nullptr;
+    }
+    const LevelDef& def = data.race.levels.levels[static_cast<std::size_t>(level)];
+    const TrackBuild track = buildLevelTrack(world, data, level);
+    if (!track.isValid()) return nullptr;
+
+    auto* race = world.createNode("Race")->addComponent<OpponentRace>();
+    race->level = level;
+    race->startPoint = def.startPoint;
+    race->endPoint = def.endPoint;
+    engine::Node* opponents = world.createNode("Opponents");
+    // A grid never starts closer than two nodes to the finish.
+    const int stretch = std::abs(def.endPoint - def.startPoint);
+    for (int k = 0; k < riders; ++k) {
+        const OpponentDef& o = def.opponents[static_cast<std::size_t>(k % 3)];
+        if (o.bike < 0 || static_cast<std::size_t>(o.bike) >= data.bikes.bikes.size() || o.path < 0 || o.path > 2) {
+            engine::log::error("Main_Game: level ", level, ": opponent ", k % 3, " names bike ", o.bike, " and path ",
+                               o.path, ", which do not exist; it is left out");
+            continue;
+        }
+        // Skin 0 is the player's default; the opponents wear the others.
+        race->opponents.emplace_back(buildOpponent(world, data, o, track, opponents, 1 + k));
+        race->startOffsets.push_back(std::clamp(k / 3, 0, std::max(0, stretch - 2)));
+    }
+    return race;
+}
+
+}  // namespace content
+
+namespace {
+
+void buildMainGame(engine::SceneBuild& build) {
+    engine::World& world = build.world();
+    world.createNode("Physics")->addComponent<content::ScenePhysics>(world);
+    const content::GameData* data = world.services().get<content::GameData>();
+    if (!data) {
+        engine::log::error("Main_Game: no game data was loaded; the race scene stays empty");
+        world.createNode("Main Camera")->setTag("MainCamera");
+        return;
+    }
+    content::buildRaceScene(build, *data);
+}
+
+}  // namespace
+
+std::vector<std::string> gameSceneNames() { return {"Main_Menu", "Main_Game"}; }
+
+void registerGameScenes(engine::World& world) {
+    const auto names = gameSceneNames();
+    world.scenes().registerScene(names[0], content::buildMenuScene);
+    world.scenes().registerScene(names[1], buildMainGame);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bike/bike_catalog.h"
+#include "content/loaders/garage_data.h"
+#include "content/loaders/load_result.h"
+#include "content/loaders/menu_settings.h"
+#include "content/loaders/promotion_settings.h"
+#include "content/track/race_content.h"
+#include "content/loaders/race_settings.h"
+#include "content/loaders/upgrade_tables.h"
+
+namespace engine {
+class World;
+}
+class OpponentRace;
+
+namespace content {
+
+// What the scenes are built from, loaded and checked once at start-up. The program owns it
+// and lists it in world.services(); it outlives the world.
+struct GameData {
+    std::string dataDir;
+    BikeCatalog bikes;
+    RaceContent race;
+    RaceSettings settings;
+    UpgradeTables upgrades;  // one entry per bike, in garage order
+    GarageData garage;       // prices, keys and viewpoints of the garage, one bike entry per bike
+    PromotionSettings promotion;
+    MenuSettings menu;
+    // The command line's choices for a race scene started on its own (without the menu): they
+    // go into the Player_DB it then makes. None: level 0, customBikeChoice, skin 0.
+    std::optional<int> level;
+    std::optional<int> bike;
+    std::optional<int> skin;
+    std::string appVersion;    // the program's version, for the menu's version label
+    bool autopilot = false;    // the player's race bikes carry the autopilot driver
+    bool headlessRun = false;  // no window: bikes are neither seen nor heard
+};
+
+// Reads data/bikes.json, data/tracks/*.json, data/levels.json, data/race.json,
+// data/upgrades.json, data/garage.json, data/promotion.json and data/menu.json below dataDir. The error is the loader's one line naming the file,
+// the record and the field.
+LoadResult<GameData> loadGameData(const std::string& dataDir);
+
+// For benchmarks and tools that race the computer riders alone: builds level `level` of the
+// table into the world (the scene being built, or the active one): its track, its opponents
+// on their racing paths, switched off, and the OpponentRace that switches them on and starts
+// them. riders above 3 adds more computer riders for load
+// tests: rider k rides like opponent k % 3 and starts k / 3 nodes further along its path.
+// Returns null (with the fault logged) when the level cannot be built.
+OpponentRace* buildRace(engine::World& world, const GameData& data, int level, int riders = 3);
+
+}  // namespace content
+
+// Registers the game's two scenes in build order: "Main_Menu" (index 0), "Main_Game" (1).
+void registerGameScenes(engine::World& world);
+
+// The same names, in the same order, for the command line to check against.
+std::vector<std::string> gameSceneNames();

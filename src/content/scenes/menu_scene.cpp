@@ -1,0 +1,221 @@
+#include "content/scenes/menu_scene.h"
+
+#include <string>
+#include <string_view>
+
+#include "adverts/advert_bridge_builder.h"
+#include "career/check_achievements.h"
+#include "career/info_prompter.h"
+#include "career/player_db.h"
+#include "career/special_offer_manager.h"
+#include "content/scenes/exit_promotion_builder.h"
+#include "content/scenes/game_scenes.h"
+#include "content/scenes/garage_scene.h"
+#include "content/scenes/menu_backdrop.h"
+#include "content/visuals/menu_pictures.h"
+#include "content/screens/menu_screens.h"
+#include "content/screens/splash_screen.h"
+#include "engine/animation/animator.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_names.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/render/camera.h"
+#include "engine/rotation.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/world.h"
+#include "race/pf_value.h"
+#include "shell/exit_ads.h"
+#include "shell/main_menu_manger.h"
+#include "shell/permission_adder.h"
+#include "shell/transition_manager.h"
+
+namespace content {
+namespace {
+
+// Binds a click to an operation of a component that may be gone by the time of the click.
+template <class T, class F>
+void bind(engine::Button* button, T* target, F op) {
+    if (!button || !target) return;
+    const engine::Weak<T> weak(target);
+    button->onClick.add([weak, op] {
+        if (T* t = weak.get()) op(*t);
+    });
+}
+
+void bindHide(engine::Button* button, engine::Node* panel) {
+    bind(button, panel, [](engine::Node& n) { n.setActive(false); });
+}
+
+Transition_Manager* buildMenuCamera(engine::World& world, const MenuSettings& settings) {
+    engine::Node* points = world.createNode("Viewpoints");
+    engine::Node* cameraNode = world.createNode("Menu Camera");
+    cameraNode->setTag("MainCamera");
+    auto* camera = cameraNode->addComponent<engine::Camera>();
+    camera->depth = 0.0f;  // the garage's camera draws over it while the garage is open
+    camera->farClip = 300.0f;
+    cameraNode->addComponent<engine::AudioListener>();
+    auto* mover = cameraNode->addComponent<Transition_Manager>();
+    mover->theCam = camera;
+    mover->lerpSpeed = settings.lerpSpeed;
+    for (std::size_t k = 0; k < settings.viewpoints.size(); ++k) {
+        const MenuViewpoint& v = settings.viewpoints[k];
+        engine::Node* p = world.createNode("Viewpoint_" + std::to_string(k), points);
+        p->setPosition(v.position);
+        p->lookAt(v.lookAt);
+        mover->allPoints.emplace_back(p);
+    }
+    return mover;
+}
+
+void wireMenuManager(Main_Menu_Manger& m, const MenuScreens& s, const GameData& data) {
+    m.moreGamesURL = data.menu.moreGamesURL;
+    m.privacyPolicyURL = data.menu.privacyPolicyURL;
+    m.applicationVersion = data.appVersion;
+    m.settingsDialogue = s.settingsDialogue;
+    m.exitPromptScreen = s.exitPromptScreen;
+    m.musicAnime = s.musicAnime;
+    m.soundAnime = s.soundAnime;
+    m.musicBTN = s.musicBTN;
+    m.soundBTN = s.soundBTN;
+    m.controlsButton = s.controlsButton;
+    m.tiltSprite = s.tiltSprite;
+    m.tchSprite = s.tchSprite;
+    m.musicObjs = s.musicObjs;
+    m.mmSound = s.music;
+    m.videoAdUnavailUI = s.videoAdUnavailUI;
+    m.privacyPolicyObj = s.privacyPolicyObj;
+    m.versionText = s.versionText;
+    m.exitAdImg = s.exitAdImg;
+    m.GDPRConcent = s.GDPRConcent;
+}
+
+void bindMenuButtons(const MenuScreens& s, Main_Menu_Manger* m, Exit_Ads* exitAds) {
+    bind(s.playButton, m, [](Main_Menu_Manger& x) { x.Play(); });
+    bind(s.settingsButton, m, [](Main_Menu_Manger& x) { x.ShowSettings(true); });
+    bind(s.settingsClose, m, [](Main_Menu_Manger& x) { x.ShowSettings(false); });
+    bind(s.moreGamesButton, m, [](Main_Menu_Manger& x) { x.MoreGames(); });
+    bind(s.privacyButton, m, [](Main_Menu_Manger& x) { x.ShowPPScreen(true); });
+    bind(s.privacyOpen, m, [](Main_Menu_Manger& x) { x.OpenPPCompany(); });
+    bind(s.privacyClose, m, [](Main_Menu_Manger& x) { x.ShowPPScreen(false); });
+    bind(s.exitButton, m, [](Main_Menu_Manger& x) { x.ShowExitPromptScreen(true); });
+    bind(s.exitYes, m, [](Main_Menu_Manger& x) { x.ConfirmExit(); });
+    bind(s.exitNo, m, [](Main_Menu_Manger& x) { x.ShowExitPromptScreen(false); });
+    // The promotion picture reports the click first, then opens the page it shows.
+    bind(s.exitAdButton, exitAds, [](Exit_Ads& x) { x.ClickExitAd(); });
+    bind(s.exitAdButton, m, [](Main_Menu_Manger& x) { x.ExitAdURL(); });
+    bind(s.freeCoinsButton, m, [](Main_Menu_Manger& x) { x.GiveMoney(); });
+    bind(s.adsObj, m, [](Main_Menu_Manger& x) { x.GiveMoney(); });
+    bind(s.musicButton, m, [](Main_Menu_Manger& x) { x.ToggleMusic(); });
+    bind(s.soundButton, m, [](Main_Menu_Manger& x) { x.ToggleSound(); });
+    bind(s.controlsButton, m, [](Main_Menu_Manger& x) { x.ToggleControls(); });
+    bind(s.consentButton, m, [](Main_Menu_Manger& x) { x.ShowGDPRConcent(); });
+    bindHide(s.consentOk, s.GDPRConcent);
+    bind(s.videoOk, m, [](Main_Menu_Manger& x) { x.ShowVideoAdWarning(false); });
+}
+
+// The bike pictures come from the catalog looks of the three bikes the offer is about.
+void addSpecialOffer(engine::World& world, const MenuScreens& s, const GameData& data, Main_Menu_Manger* menu) {
+    auto* offer = world.createNode("SpecialOfferManager")->addComponent<Special_Offer_Manager>();
+    offer->offerUI = &s.offerButton->node();
+    offer->specialOfferWindow = s.specialOfferWindow;
+    offer->offerTimeLeftText = s.offerTimeLeft;
+    offer->bikeImage = s.bikeImage;
+    offer->adsObj = &s.adsObj->node();
+    offer->bikeAndCoins = s.bikeAndCoins;
+    const std::pair<std::string_view, std::shared_ptr<engine::Bitmap>*> pictures[] = {
+        {"Harley", &offer->harleySprite}, {"Duke", &offer->dukeSprite}, {"R1", &offer->r1Sprite}};
+    for (const auto& [name, slot] : pictures) {
+        const BikeEntry* entry = nullptr;
+        for (const BikeEntry& b : data.bikes.bikes)
+            if (b.name == name) entry = &b;
+        if (!entry) {
+            engine::log::warning("Main_Menu: data/bikes.json has no bike \"", name,
+                                 "\"; the offer pictures it plainly");
+            *slot = menu_pictures::bikePicture(BikeLook{}, 384);
+        } else {
+            *slot = menu_pictures::bikePicture(entry->look, 384);
+        }
+    }
+    bind(s.offerButton, offer, [](Special_Offer_Manager& o) { o.SetOfferWindowOn(true); });
+    bind(s.offerClose, offer, [](Special_Offer_Manager& o) { o.SetOfferWindowOn(false); });
+    bind(s.offerGarage, offer, [](Special_Offer_Manager& o) { o.SetOfferWindowOn(false); });
+    bind(s.offerGarage, menu, [](Main_Menu_Manger& x) { x.Play(); });
+}
+
+void addPermissionPrompt(engine::World& world, const MenuScreens& s) {
+    auto* adder = world.createNode("PermissionAdder")->addComponent<Permission_Adder>();
+    adder->permissionInterface = s.permissionInterface;
+    adder->debugText = s.permissionStatus;
+    adder->okBTN = s.permissionOk;
+    bind(s.permissionOk, adder, [](Permission_Adder& a) { a.ShowPermissions(); });
+}
+
+void addCoinLabel(const MenuScreens& s) {
+    engine::Node* value = s.coins->find("Value");
+    auto* label = value->addComponent<PF_Value>();
+    label->playerPrefName = Main_Menu_Manger::kMoneyKey;
+    label->thisTxt = value->getComponent<engine::Text>();
+}
+
+// The canvases, the menu controller and every component the panels talk to.
+void buildMenu(engine::World& world, const GameData& data) {
+    engine::Node* soundObjs = world.createNode("SoundObjs");
+    auto* ambience = world.createNode("Ambience", soundObjs)->addComponent<engine::AudioSource>();
+    ambience->clip = engine::sounds::kAmbience;
+    ambience->loop = true;
+
+    const MenuScreens screens = buildMenuScreens(world);
+    buildSplashScreen(world, screens.canvas, ambience);
+
+    Exit_Ads* exitAds = addExitPromotion(world, data);
+
+    engine::Node* managerNode = world.createNode("MenuManager");
+    managerNode->setActive(false);  // woken once the garage has wired itself in too
+    auto* menu = managerNode->addComponent<Main_Menu_Manger>();
+    wireMenuManager(*menu, screens, data);
+    menu->soundObjs = soundObjs;
+    bindMenuButtons(screens, menu, exitAds);
+    addCoinLabel(screens);
+    addSpecialOffer(world, screens, data, menu);
+    addPermissionPrompt(world, screens);
+    auto* achievements = world.createNode("CheckAchievements")->addComponent<Check_Achievements>();
+    achievements->profileName.emplace_back(screens.profileName);
+
+    const GarageSet garage = buildGarage(world, data, screens.canvas, managerNode);
+    menu->garageOBJ = garage.garageOBJ;
+    menu->garageAnime = garage.garageAnime;
+    // The dialogs open over whatever shows, the garage included.
+    for (engine::Node* panel : {screens.settingsDialogue, screens.exitPromptScreen, screens.specialOfferWindow,
+                                screens.privacyPolicyObj, screens.GDPRConcent, screens.videoAdUnavailUI,
+                                screens.permissionInterface})
+        panel->setAsLastSibling();
+    managerNode->setActive(true);
+}
+
+}  // namespace
+
+void buildMenuScene(engine::SceneBuild& build) {
+    engine::World& world = build.world();
+    // The cross-scene singletons come first; copies made by later loads of the menu destroy
+    // themselves at creation.
+    world.createNode("Player_DB")->addComponent<Player_DB>();
+    world.createNode("Info_Prompter")->addComponent<Info_Prompter>();
+    adverts::buildAdvertBridge(world);
+
+    const GameData* data = world.services().get<GameData>();
+    if (!data) {
+        engine::log::error("Main_Menu: no game data was loaded; the menu scene stays empty");
+        world.createNode("Menu Camera")->addComponent<engine::Camera>();
+        return;
+    }
+    build.then([&world, data] {
+        buildMenuBackdrop(world);
+        buildMenuCamera(world, data->menu);
+    });
+    build.then([&world, data] { buildMenu(world, *data); });
+}
+
+}  // namespace content

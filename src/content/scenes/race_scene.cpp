@@ -1,0 +1,315 @@
+#include "content/scenes/race_scene.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "adverts/ad_empty.h"
+#include "adverts/advert_bridge_builder.h"
+#include "ai/ai_bike_settings.h"
+#include "ai/ai_movement.h"
+#include "bike/bike_camera.h"
+#include "bike/bike_control.h"
+#include "career/info_prompter.h"
+#include "career/player_db.h"
+#include "content/visuals/bike_builder.h"
+#include "content/scenes/game_scenes.h"
+#include "content/scenes/race_bikes.h"
+#include "content/scenes/race_camera.h"
+#include "content/screens/race_screen.h"
+#include "content/scenes/rider_driver.h"
+#include "content/track/track_visuals.h"
+#include "engine/animation/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_names.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/render/camera.h"
+#include "engine/rotation.h"
+#include "engine/scene_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/world.h"
+#include "race/menu_manager.h"
+#include "race/obstacle_triggers.h"
+#include "race/player_position.h"
+#include "race/rank_manager.h"
+#include "race/starting_effect.h"
+
+namespace content {
+
+AI_Movement* buildOpponent(engine::World& world, const GameData& data, const OpponentDef& def, const TrackBuild& track,
+                           engine::Node* parent, int riderSkin) {
+    const BikeEntry& entry = data.bikes.bikes[static_cast<std::size_t>(def.bike)];
+    const StartPose& pose = track.starts[static_cast<std::size_t>(1 + def.path)];
+    const float yaw = engine::rotation::eulerAngles(pose.rotation).y;
+    BikeBuild bike = buildBike(world, entry, pose.position, yaw, parent, riderSkin);
+    bike.root->setActive(false);
+    bike.control->isAIControlled = true;
+    bike.control->activeControl = false;
+
+    return addDriver(*bike.root, def, track.racingPaths[static_cast<std::size_t>(def.path)]);
+}
+
+namespace {
+
+Menu_Manager::levels levelRecord(const LevelDef& def) {
+    Menu_Manager::levels l;
+    l.name = def.name;
+    l.startPoint = def.startPoint;
+    l.endPoint = def.endPoint;
+    l.reward1 = def.reward1;
+    l.reward2 = def.reward2;
+    l.reward3 = def.reward3;
+    l.startTime = def.startTime;
+    l.timePerCP = def.timePerCP;
+    l.stars3Time = def.stars3Time;
+    l.stars2Time = def.stars2Time;
+    return l;
+}
+
+// The level to race and, for a scene started on its own, the singletons that carry the
+// choices. Returns the level index.
+int settleChoices(engine::World& world, const GameData& data) {
+    const int levelCount = static_cast<int>(data.race.levels.levels.size());
+    Player_DB* db = Player_DB::_Instance();
+    if (!db) {
+        engine::Node* node = world.createNode("Player_DB");
+        db = node->addComponent<Player_DB>();
+        db->levelChoice = data.level.value_or(0);
+        db->bikeChoice = data.bike.value_or(data.settings.customBikeChoice);
+        db->skinChoice = data.skin.value_or(0);
+        world.createNode("Info_Prompter")->addComponent<Info_Prompter>();
+    }
+    if (db->levelChoice < 0 || db->levelChoice >= levelCount) {
+        engine::log::info("Main_Game: level ", db->levelChoice, " is past the level table (", levelCount,
+                          " levels); racing level 0");
+        db->levelChoice = 0;
+    }
+    return db->levelChoice;
+}
+
+void bindClick(engine::Button* button, engine::Weak<Menu_Manager> mm, void (*op)(Menu_Manager&)) {
+    if (!button) return;
+    button->onClick.add([mm, op] {
+        if (Menu_Manager* m = mm.get()) op(*m);
+    });
+}
+
+// The rescue and the double reward are paid for by watching a rewarded advert; without the
+// bridge (tests, tools) the action runs at once.
+void bindRewarded(engine::Button* button, engine::Weak<Menu_Manager> mm, void (*op)(Menu_Manager&)) {
+    button->onClick.add([mm, op] {
+        auto action = [mm, op] {
+            if (Menu_Manager* m = mm.get()) op(*m);
+        };
+        if (AdEmpty* bridge = AdEmpty::Instance())
+            bridge->ShowRewardPanel("", action);
+        else
+            action();
+    });
+}
+
+void bindButtons(const RaceScreen& s, Menu_Manager* menu) {
+    const engine::Weak<Menu_Manager> mm(menu);
+    bindClick(s.pauseButton, mm, [](Menu_Manager& m) { m.PauseGame(true); });
+    bindClick(s.resumeButton, mm, [](Menu_Manager& m) { m.PauseGame(false); });
+    bindClick(s.pauseRetryButton, mm, [](Menu_Manager& m) { m.Replay(0); });
+    bindClick(s.pauseHomeButton, mm, [](Menu_Manager& m) { m.HomePause(); });
+    bindClick(s.soundButton, mm, [](Menu_Manager& m) { m.ToggleSound(); });
+    bindClick(s.touchButton, mm, [](Menu_Manager& m) { m.SetControlsTo(0); });
+    bindClick(s.tiltButton, mm, [](Menu_Manager& m) { m.SetControlsTo(1); });
+    bindRewarded(s.rescueAccept, mm, [](Menu_Manager& m) { m.ResumeGameRewarded(); });
+    bindClick(s.rescueRefuse, mm, [](Menu_Manager& m) { m.EndGameRewarded(); });
+    bindClick(s.nextButtonFirst, mm, [](Menu_Manager& m) { m.NextGameResults(); });
+    bindClick(s.nextButtonSecond, mm, [](Menu_Manager& m) { m.PlayNextRace(); });
+    bindClick(s.next2BTN, mm, [](Menu_Manager& m) { m.PlayNextRace(); });
+    bindRewarded(s.rewardAdsDoubleBTN, mm, [](Menu_Manager& m) { m.DoubleFinalResult(); });
+    bindClick(s.RetryBTN, mm, [](Menu_Manager& m) { m.Replay(0); });
+    bindClick(s.homeButton, mm, [](Menu_Manager& m) { m.Home(); });
+    bindClick(s.trialBuy, mm, [](Menu_Manager& m) { m.ConfimPurchasingTrialBike(); });
+    bindClick(s.trialClose, mm, [](Menu_Manager& m) { m.ShowTrialBikePromptWindow(false); });
+}
+
+// Only the raced level has its track in this scene; the chooser's other buttons stay off.
+void bindLevelChooser(const RaceScreen& s, Menu_Manager* menu, int builtLevel) {
+    const engine::Weak<Menu_Manager> mm(menu);
+    for (std::size_t i = 0; i < s.levelButtons.size(); ++i) {
+        engine::Button* b = s.levelButtons[i];
+        const int level = static_cast<int>(i);
+        b->interactable = level == builtLevel;
+        b->onClick.add([mm, level] {
+            if (Menu_Manager* m = mm.get()) m->ChooseLevel(level);
+        });
+    }
+}
+
+void wireMenuManager(Menu_Manager& m, const RaceScreen& s, const GameData& data) {
+    m.levelSelectionScreen = s.levelSelectionScreen;
+    m.gameOverScreen = s.gameOverScreen;
+    m.cpScreen1 = s.cpScreen1;
+    m.raceScreen1 = s.raceScreen1;
+    m.screen1LostHeading = s.screen1LostHeading;
+    m.screen1WonHeading = s.screen1WonHeading;
+    m.lostHeading = s.lostHeading;
+    m.wonHeading = s.wonHeading;
+    m.positionText = s.positionText;
+    m.positionExtensionText = s.positionExtensionText;
+    m.levelRewardText = s.levelRewardText;
+    m.bonusRewardText = s.bonusRewardText;
+    m.totalText = s.totalText;
+    m.victoryText = s.victoryText;
+    m.cpExtraTimeText = s.cpExtraTimeText;
+    m.cpRemarkText = s.cpRemarkText;
+    m.racePositionScr1Text = s.racePositionScr1Text;
+    m.star1 = s.stars[0];
+    m.star2 = s.stars[1];
+    m.star3 = s.stars[2];
+    m.starComplete = s.starComplete;
+    m.rank1Txt = s.rankTexts[0];
+    m.rank2Txt = s.rankTexts[1];
+    m.rank3Txt = s.rankTexts[2];
+    m.rank4Txt = s.rankTexts[3];
+    m.timing1Txt = s.timingTexts[0];
+    m.timing2Txt = s.timingTexts[1];
+    m.timing3Txt = s.timingTexts[2];
+    m.timing4Txt = s.timingTexts[3];
+    m.screen2Circle = s.screen2Circle;
+    m.countDownText = s.countDownText;
+    m.typeOfRaceText = s.typeOfRaceText;
+    m.countDownIncSpeed = data.settings.countDownIncSpeed;
+    m.colorFadeSpeed = data.settings.colorFadeSpeed;
+    m.pauseUI = s.pauseUI;
+    m.bikeUI = s.bikeUI;
+    m.customBikeChoice = data.settings.customBikeChoice;
+    m.nextButtonFirst = s.nextButtonFirst;
+    m.nextButtonSecond = s.nextButtonSecond;
+    m.RetryBTN = s.RetryBTN;
+    m.rewardAdsDoubleBTN = s.rewardAdsDoubleBTN;
+    m.next2BTN = s.next2BTN;
+    m.transitionAnimation = s.transitionAnimation;
+    m.tchImage = s.tchImage;
+    m.tiltImage = s.tiltImage;
+    m.botNames = data.settings.botNames;
+    m.RewardedSaveScreen = s.rescueScreen;
+    m.soundStatusText = s.soundStatusText;
+    m.noTiltControls = s.noTiltControls;
+    m.raceBTN = s.raceBTN;
+    m.brakeBTN = s.brakeBTN;
+    m.trialBikePurchasePrompt = s.trialBikePurchasePrompt;
+}
+
+void wireRankManager(Rank_Manager& r, const RaceScreen& s, const RaceSettings& settings) {
+    r.playerPositionText = s.playerPositionText;
+    r.playTimeText = s.playTimeText;
+    r.playerPosKnob = s.playerPosKnob;
+    for (engine::Node* knob : s.enemyKnobs) r.enemyKnobs.emplace_back(knob);
+    r.startY = settings.progressStartY;
+    r.endY = settings.progressEndY;
+}
+
+}  // namespace
+
+TrackBuild buildLevelTrack(engine::World& world, const GameData& data, int level) {
+    const LevelDef& def = data.race.levels.levels[static_cast<std::size_t>(level)];
+    const TrackLayout* layout = data.race.trackOfLevel(level);
+    if (!layout) {  // the loader checks every level's track, so this is a programming error
+        engine::log::error("Main_Game: level ", level, " names track '", def.track, "', which is not loaded");
+        return {};
+    }
+    TrackBuildOptions options;
+    options.startPoint = def.startPoint;
+    options.endPoint = def.endPoint;
+    // Checkpoint triggers only where they count: a checkpoint passed in a sprint adds time.
+    if (LevelTable::isCheckpointLevel(level)) options.checkpoints = def.checkpoints;
+    TrackBuild track = buildTrack(world, *layout, options);
+    if (!track.isValid()) engine::log::error("Main_Game: ", track.error);
+    return track;
+}
+
+void buildRaceScene(engine::SceneBuild& build, const GameData& data) {
+    // What one step hands the next; the steps run in separate frames of a background load.
+    struct Parts {
+        int level = 0;
+        TrackBuild track;
+        std::vector<Menu_Manager::levels> table;
+        RaceScreen screen;
+        std::vector<RaceBike> bikes;
+    };
+    auto parts = std::make_shared<Parts>();
+    engine::World& world = build.world();
+
+    // The track: meshes, colliders, paths and triggers, the bulk of the work.
+    build.then([&world, &data, parts] {
+        parts->level = settleChoices(world, data);
+        adverts::buildAdvertBridge(world);
+        parts->track = buildLevelTrack(world, data, parts->level);
+        for (const ObstacleBuild& o : parts->track.obstacles) {
+            if (!o.trigger) continue;
+            o.trigger->addComponent<Obstacle_Triggers>()->target = o.target;
+        }
+    });
+
+    // The level table and the level's opponents.
+    build.then([&world, &data, parts] {
+        if (!parts->track.isValid()) return;
+        const LevelDef& def = data.race.levels.levels[static_cast<std::size_t>(parts->level)];
+        for (const LevelDef& l : data.race.levels.levels) parts->table.push_back(levelRecord(l));
+        Menu_Manager::levels& raced = parts->table[static_cast<std::size_t>(parts->level)];
+        raced.obstacles = parts->track.levelSet;
+        engine::Node* opponents = world.createNode("Opponents");
+        for (std::size_t k = 0; k < def.opponents.size(); ++k) {
+            // Skin 0 is the player's default; the opponents wear the others.
+            AI_Movement* ai =
+                buildOpponent(world, data, def.opponents[k], parts->track, opponents, 1 + static_cast<int>(k));
+            raced.opponents.emplace_back(&ai->node());
+        }
+    });
+
+    // The screens and the player's race bikes.
+    build.then([&world, &data, parts] {
+        if (!parts->track.isValid()) return;
+        parts->screen = buildRaceScreen(world, static_cast<int>(parts->table.size()));
+        parts->bikes = buildRaceBikes(world, data.bikes, data.upgrades, parts->track, data.settings, parts->screen,
+                                      data.autopilot);
+    });
+
+    // The camera and the race controller, wired to all of the above.
+    build.then([&world, &data, parts] {
+        if (!parts->track.isValid()) return;
+        const int level = parts->level;
+        const RaceScreen& screen = parts->screen;
+        engine::Node* cameraNode = world.createNode("Main Camera");
+        cameraNode->setTag("MainCamera");
+        BikeCamera* camera = setUpChaseCamera(world, cameraNode, screen.dashboard.widgets,
+                                              visibleDistance(data.race.trackOfLevel(level)->data().look));
+        cameraNode->getComponent<Starting_Effect>()->allPoints.resize(data.settings.camPoints.size());
+
+        // Configured before it wakes: creation reads the settings and the widgets.
+        engine::Node* manager = world.createNode("GameManager");
+        manager->setActive(false);
+        auto* menu = manager->addComponent<Menu_Manager>();
+        auto* rank = manager->addComponent<Rank_Manager>();
+        wireMenuManager(*menu, screen, data);
+        wireRankManager(*rank, screen, data.settings);
+        menu->allLevels = std::move(parts->table);
+        menu->theBikeCam = camera;
+        menu->playerSkins = riderSkinMaterials();
+        engine::Node* chime = world.createNode("CheckpointChime", manager);
+        auto* chimeSound = chime->addComponent<engine::AudioSource>();
+        chimeSound->clip = engine::sounds::kCheckpoint;
+        chimeSound->playOnAwake = false;
+        for (const RaceBike& b : parts->bikes) {
+            menu->playerBikes.emplace_back(b.control);
+            b.position->mm = menu;
+            b.position->cpAS = chimeSound;
+        }
+        bindButtons(screen, menu);
+        bindLevelChooser(screen, menu, level);
+        manager->setActive(true);
+    });
+}
+
+}  // namespace content

@@ -1,0 +1,288 @@
+#include "content/track/track_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "ai/ai_path.h"
+#include "ai/node_speed_info.h"
+#include "content/track/mesh_data.h"
+#include "content/track/road_mesh.h"
+#include "content/track/scenery.h"
+#include "content/track/track_info.h"
+#include "content/track/track_mesh.h"
+#include "content/track/track_visuals.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/rotation.h"
+#include "engine/world.h"
+
+namespace content {
+
+namespace {
+
+constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr float kWallFriction = 0.2f;  // riders scrape along a wall instead of sticking to it
+
+glm::quat roadFrame(const glm::vec3& forward) {
+    return engine::rotation::lookRotation(glm::vec3(forward.x, 0.0f, forward.z), kUp);
+}
+
+// A node drawing `mesh`, optionally colliding with it as a static triangle mesh.
+engine::Node* meshNode(engine::World& world, engine::Node* parent, const char* name, MeshData mesh,
+                       const std::string& tag, bool solid, const engine::Material& material) {
+    engine::Node* node = world.createNode(name, parent);
+    node->setTag(tag);
+    if (solid) {
+        auto* collider = node->addComponent<engine::MeshCollider>();
+        collider->vertices = mesh.positions;
+        collider->indices = mesh.indices;
+    }
+    mesh.computeNormals();
+    addTrackRenderers(world, *node, mesh, material);
+    mesh.moveInto(*node->addComponent<TrackMesh>());
+    return node;
+}
+
+// One node per box with its collider; the boxes are drawn together by the group node.
+void boxGroup(engine::World& world, engine::Node* group, const std::vector<OrientedBox>& boxes,
+              const std::string& prefix, const std::string& tag, float friction, const engine::Material& material) {
+    MeshData mesh;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const OrientedBox& b = boxes[i];
+        engine::Node* node = world.createNode(prefix + std::to_string(i), group);
+        node->setTag(tag);
+        node->setPositionAndRotation(b.centre, b.rotation);
+        auto* box = node->addComponent<engine::BoxCollider>();
+        box->size = b.size;
+        box->friction = friction;
+        mesh.addBox(b);
+    }
+    mesh.computeNormals();
+    addTrackRenderers(world, *group, mesh, material);
+    mesh.moveInto(*group->addComponent<TrackMesh>());
+}
+
+// The path's nodes under its root, named "Node_" + index (the race reads the index from it).
+AI_Path* buildPath(engine::World& world, engine::Node* parent, const char* name, const TrackLayout& layout, int line,
+                   bool speedNodes) {
+    engine::Node* root = world.createNode(name, parent);
+    auto* path = root->addComponent<AI_Path>();
+    const glm::vec4 colours[] = {{1, 1, 1, 1}, {1, 0.3f, 0.2f, 1}, {0.2f, 0.8f, 1, 1}, {1, 0.8f, 0.1f, 1}};
+    path->lineColor = colours[line + 1];
+    const auto& nodes = layout.nodes();
+    path->nodes.reserve(nodes.size());
+    for (int i = 0; i < layout.nodeCount(); ++i) {
+        const PathNodeLayout& n = nodes[static_cast<std::size_t>(i)];
+        engine::Node* node = world.createNode("Node_" + std::to_string(i), root);
+        node->setPositionAndRotation(layout.pathPoint(line, i), roadFrame(n.forward));
+        if (speedNodes && n.operation) {
+            auto* info = node->addComponent<Node_Speed_Info>();
+            info->operation = *n.operation;
+            info->breakTime = n.breakTime;
+        }
+        path->nodes.emplace_back(node);
+    }
+    return path;
+}
+
+// A trigger box across the full reach at a reference node, standing on the road.
+engine::BoxCollider* gateTrigger(engine::Node& node, const TrackData& track, float halfWidth, float depth) {
+    auto* trigger = node.addComponent<engine::BoxCollider>();
+    trigger->isTrigger = true;
+    trigger->center = {0.0f, 2.5f, 0.0f};
+    trigger->size = {2.0f * reachAt(track, halfWidth), 6.0f, depth};
+    return trigger;
+}
+
+MeshData checkpointGate(const TrackData& track, float halfWidth) {
+    MeshData gate;
+    const float post = reachAt(track, halfWidth) - 0.3f;
+    const glm::vec3 colour(0.95f, 0.75f, 0.10f);
+    gate.addBox({{-post, 3.0f, 0.0f}, {1, 0, 0, 0}, {0.4f, 6.0f, 0.4f}, colour});
+    gate.addBox({{post, 3.0f, 0.0f}, {1, 0, 0, 0}, {0.4f, 6.0f, 0.4f}, colour});
+    gate.addBox({{0.0f, 6.2f, 0.0f}, {1, 0, 0, 0}, {2.0f * post + 0.4f, 0.8f, 0.2f}, {0.1f, 0.1f, 0.1f}});
+    return gate;
+}
+
+void buildObstacles(engine::World& world, engine::Node* set, const TrackLayout& layout,
+                    const engine::Material& material, TrackBuild& out) {
+    const TrackData& t = layout.data();
+    if (t.obstacles.empty()) return;
+    engine::Node* group = world.createNode("Obstacles", set);
+    const glm::vec3 colours[] = {
+        {0.62f, 0.45f, 0.25f}, {0.75f, 0.18f, 0.12f}, {1.0f, 0.45f, 0.05f}, {0.20f, 0.35f, 0.22f}};
+    for (std::size_t i = 0; i < t.obstacles.size(); ++i) {
+        const ObstacleDef& o = t.obstacles[i];
+        const LineSample s = layout.at(o.at);
+        const glm::vec3 base = s.centre + s.right * o.offset;
+        engine::Node* holder = world.createNode("Obstacle_" + std::to_string(i), group);
+        holder->setPositionAndRotation(base, roadFrame(s.forward));
+
+        engine::Node* body = world.createNode(std::string("Body_") + obstacleKindName(o.kind), holder);
+        body->setLocalPosition({0.0f, 0.5f * o.size.y, 0.0f});
+        auto* rb = body->addComponent<engine::RigidBody>();
+        rb->setMass(o.mass);
+        rb->setIsKinematic(true);  // stands still until the player knocks it over
+        auto* box = body->addComponent<engine::BoxCollider>();
+        box->size = o.size;
+        MeshData mesh;
+        mesh.addBox({glm::vec3(0.0f), {1, 0, 0, 0}, o.size, colours[static_cast<int>(o.kind)]});
+        mesh.computeNormals();
+        addTrackRenderers(world, *body, mesh, material);
+        mesh.moveInto(*body->addComponent<TrackMesh>());
+
+        // The trigger stays where the object stood; a little larger so it fires before the hit.
+        engine::Node* trigger = world.createNode("Trigger", holder);
+        auto* volume = trigger->addComponent<engine::BoxCollider>();
+        volume->isTrigger = true;
+        volume->center = {0.0f, 0.5f * o.size.y, 0.0f};
+        volume->size = o.size + glm::vec3(1.2f, 0.6f, 1.2f);
+        out.obstacles.push_back({trigger, body});
+    }
+}
+
+}  // namespace
+
+StartPose startPose(const TrackLayout& layout, int line, int node, bool reverse) {
+    const int last = layout.nodeCount() - 1;
+    const int at = std::clamp(node, 0, last);
+    const int facing = std::clamp(at + (reverse ? -2 : 2), 0, last);
+    StartPose pose;
+    pose.position = layout.pathPoint(line, at);
+    glm::vec3 dir = layout.pathPoint(line, facing) - pose.position;
+    dir.y = 0.0f;
+    if (glm::length(dir) < 1e-3f) dir = layout.nodes()[static_cast<std::size_t>(at)].forward * (reverse ? -1.0f : 1.0f);
+    pose.rotation = engine::rotation::lookRotation(dir, kUp);
+    return pose;
+}
+
+TrackBuild buildTrack(engine::World& world, const TrackData& track, const TrackBuildOptions& options) {
+    auto layout = layoutTrack(track);
+    if (!layout.isValid()) {
+        TrackBuild failed;
+        failed.error = layout.error;
+        engine::log::error("Track not built: ", layout.error);
+        return failed;
+    }
+    return buildTrack(world, *layout, options);
+}
+
+TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const TrackBuildOptions& options) {
+    const TrackData& t = layout.data();
+    TrackBuild out;
+    out.length = layout.length();
+    out.nodeCount = layout.nodeCount();
+    out.root = world.createNode("Track_" + t.id, options.parent);
+    auto* info = out.root->addComponent<TrackInfo>();
+    info->id = t.id;
+    info->name = t.name;
+    info->look = t.look;
+    info->length = layout.length();
+    info->closed = t.closed;
+    const TrackMaterials look = trackMaterials(t);
+    buildTrackEnvironment(world, out.root, t);
+
+    RoadMeshes road = buildRoadMeshes(layout);
+    out.road = meshNode(world, out.root, "Road", std::move(road.road), "street", true, look.road);
+    meshNode(world, out.root, "Markings", std::move(road.markings), "Untagged", false, look.markings);
+    if (!road.kerbs.indices.empty())
+        meshNode(world, out.root, "Kerbs", std::move(road.kerbs), "street", true, look.kerbs);
+    if (!road.shoulders.indices.empty()) {
+        meshNode(world, out.root, "Shoulders", std::move(road.shoulders), t.shoulderSurface, true, look.shoulders);
+    }
+    meshNode(world, out.root, "Embankments", std::move(road.skirts), "Untagged", false, look.embankments);
+    meshNode(world, out.root, "Ground", std::move(road.ground), "ground", true, look.ground);
+    engine::Node* ramps = world.createNode("Ramps", out.root);
+    for (std::size_t i = 0; i < road.ramps.size(); ++i) {
+        const std::string name = "Ramp_" + std::to_string(i);
+        engine::Node* ramp =
+            meshNode(world, ramps, name.c_str(), std::move(road.ramps[i]), "street", false, look.ramps);
+        const auto& pieces = road.rampPieces[i];
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            engine::Node* piece = world.createNode("Piece_" + std::to_string(k), ramp);
+            piece->setTag("street");
+            piece->addComponent<engine::ConvexHullCollider>()->points = pieces[k];
+        }
+        out.ramps.push_back(ramp);
+    }
+
+    if (options.scenery) {
+        Scenery scenery = placeScenery(layout);
+        boxGroup(world, world.createNode("Barriers", out.root), scenery.barriers, "Wall_", "wall", kWallFriction,
+                 look.barriers);
+        boxGroup(world, world.createNode("Buildings", out.root), scenery.buildings, "Building_", "building",
+                 kWallFriction, look.buildings);
+        engine::Node* props = world.createNode("Props", out.root);
+        MeshData propMesh, lampMesh;
+        const float lampIntensity = streetLightIntensity(t.look);
+        for (std::size_t i = 0; i < scenery.props.size(); ++i) {
+            const PropPlacement& p = scenery.props[i];
+            engine::Node* node = world.createNode(std::string(propKindName(p.kind)) + "_" + std::to_string(i), props);
+            node->setTag("prop");
+            node->setPositionAndRotation(p.collider.centre, p.collider.rotation);
+            node->addComponent<engine::BoxCollider>()->size = p.collider.size;
+            for (const OrientedBox& part : p.parts) propMesh.addBox(part);
+            for (const OrientedBox& part : p.glow) lampMesh.addBox(part);
+            if (p.lit) addStreetLight(world, *node, p.lightAt, lampIntensity);
+        }
+        propMesh.computeNormals();
+        addTrackRenderers(world, *props, propMesh, look.props);
+        if (!lampMesh.empty()) {
+            engine::Node* lamps = world.createNode("Lamps", props);
+            // The lamps glow only while they are lit; by day they are plain glass.
+            addTrackRenderers(world, *lamps, lampMesh, lampIntensity > 0.0f ? look.lamps : look.props);
+        }
+        propMesh.moveInto(*props->addComponent<TrackMesh>());
+    } else {
+        boxGroup(world, world.createNode("Barriers", out.root), placeBarriers(layout), "Wall_", "wall", kWallFriction,
+                 look.barriers);
+    }
+
+    // The reference path carries the progress triggers; the racing paths the speed nodes.
+    out.referencePath = buildPath(world, out.root, "Player_Path", layout, -1, false);
+    for (int i = 0; i < layout.nodeCount(); ++i) {
+        engine::Node* node = out.referencePath->nodeAt(i);
+        node->setTag("Player_Path");
+        gateTrigger(*node, t, layout.nodes()[static_cast<std::size_t>(i)].halfWidth, 3.0f);
+    }
+    for (int line = 0; line < 3; ++line) {
+        const std::string name = "AI_Path_" + std::to_string(line);
+        out.racingPaths[static_cast<std::size_t>(line)] = buildPath(world, out.root, name.c_str(), layout, line, true);
+    }
+
+    out.levelSet = world.createNode("Level_Set", out.root);
+    buildObstacles(world, out.levelSet, layout, look.obstacles, out);
+    if (!options.checkpoints.empty()) {
+        out.checkpointSet = world.createNode("Checkpoints", out.levelSet);
+        for (std::size_t i = 0; i < options.checkpoints.size(); ++i) {
+            const int index = std::clamp(options.checkpoints[i], 0, layout.nodeCount() - 1);
+            const PathNodeLayout& n = layout.nodes()[static_cast<std::size_t>(index)];
+            engine::Node* cp = world.createNode("CP_" + std::to_string(i), out.checkpointSet);
+            cp->setTag("Player_CP");
+            cp->setPositionAndRotation(n.centre, roadFrame(n.forward));
+            gateTrigger(*cp, t, n.halfWidth, 4.0f);
+            MeshData gate = checkpointGate(t, n.halfWidth);
+            gate.computeNormals();
+            addTrackRenderers(world, *cp, gate, look.gates);
+            gate.moveInto(*cp->addComponent<TrackMesh>());
+            out.checkpoints.push_back(cp);
+        }
+    }
+
+    if (options.startPoint >= 0 && options.endPoint >= 0) {
+        const int last = layout.nodeCount() - 1;
+        const int start = std::min(options.startPoint, last);
+        const bool reverse = options.endPoint < options.startPoint;
+        out.starts[0] = startPose(layout, -1, start, reverse);
+        for (int line = 0; line < 3; ++line)
+            out.starts[static_cast<std::size_t>(line + 1)] = startPose(layout, line, start, reverse);
+        out.riddenLength = layout.distanceBetween(start, std::min(options.endPoint, last));
+    }
+    return out;
+}
+
+}  // namespace content

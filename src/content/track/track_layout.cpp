@@ -1,0 +1,444 @@
+#include "content/track/track_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+
+#include "content/loaders/json_fields.h"
+
+namespace content {
+
+namespace {
+
+// Below this |curvature| (1/m) a stretch counts as straight for ramps: riders must land
+// where the road still runs under them.
+constexpr float kRampMinRadius = 80.0f;
+// Headroom that lets one road pass over another without counting as running into it.
+constexpr float kBridgeClearance = 6.0f;
+
+float reachOf(const TrackData& t, float halfWidth) { return halfWidth + t.kerbWidth + t.shoulderWidth; }
+
+// Centripetal Catmull-Rom through p1..p2 with neighbours p0 and p3; t in 0..1. Centripetal
+// parameterisation never overshoots into loops when points are unevenly spaced.
+glm::vec3 catmullRom(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, float t) {
+    auto knot = [](float ti, const glm::vec3& a, const glm::vec3& b) {
+        return ti + std::sqrt(std::max(glm::distance(a, b), 1e-4f));
+    };
+    const float t0 = 0.0f;
+    const float t1 = knot(t0, p0, p1);
+    const float t2 = knot(t1, p1, p2);
+    const float t3 = knot(t2, p2, p3);
+    const float u = t1 + (t2 - t1) * t;
+    const glm::vec3 a1 = ((t1 - u) * p0 + (u - t0) * p1) / (t1 - t0);
+    const glm::vec3 a2 = ((t2 - u) * p1 + (u - t1) * p2) / (t2 - t1);
+    const glm::vec3 a3 = ((t3 - u) * p2 + (u - t2) * p3) / (t3 - t2);
+    const glm::vec3 b1 = ((t2 - u) * a1 + (u - t0) * a2) / (t2 - t0);
+    const glm::vec3 b2 = ((t3 - u) * a2 + (u - t1) * a3) / (t3 - t1);
+    return ((t2 - u) * b1 + (u - t1) * b2) / (t2 - t1);
+}
+
+struct DensePoint {
+    glm::vec3 position;
+    float width;
+    float distance;
+    int segment;  // control point the stretch starts at, for messages
+};
+
+// The spline sampled finely (about every 0.25 m) with running arc length.
+std::vector<DensePoint> denseLine(const TrackData& t) {
+    const auto& pts = t.points;
+    const int n = static_cast<int>(pts.size());
+    auto point = [&](int i) -> glm::vec3 {
+        if (t.closed) return pts[static_cast<std::size_t>((i % n + n) % n)].position;
+        if (i < 0) return 2.0f * pts[0].position - pts[1].position;
+        if (i >= n)
+            return 2.0f * pts[static_cast<std::size_t>(n - 1)].position - pts[static_cast<std::size_t>(n - 2)].position;
+        return pts[static_cast<std::size_t>(i)].position;
+    };
+    auto width = [&](int i) { return pts[static_cast<std::size_t>((i % n + n) % n)].width; };
+    const int segments = t.closed ? n : n - 1;
+    std::vector<DensePoint> out;
+    float run = 0.0f;
+    for (int s = 0; s < segments; ++s) {
+        const glm::vec3 p0 = point(s - 1), p1 = point(s), p2 = point(s + 1), p3 = point(s + 2);
+        const int steps = std::max(4, static_cast<int>(std::ceil(glm::distance(p1, p2) / 0.25f)));
+        for (int k = 0; k < steps; ++k) {
+            const float u = static_cast<float>(k) / static_cast<float>(steps);
+            const glm::vec3 p = catmullRom(p0, p1, p2, p3, u);
+            if (!out.empty()) run += glm::distance(out.back().position, p);
+            const float eased = u * u * (3.0f - 2.0f * u);  // widths change without a kink
+            out.push_back({p, width(s) + (width(s + 1) - width(s)) * eased, run, s});
+        }
+    }
+    const glm::vec3 last = t.closed ? pts[0].position : pts.back().position;
+    run += glm::distance(out.back().position, last);
+    out.push_back({last, t.closed ? pts[0].width : pts.back().width, run, segments - (t.closed ? 0 : 1)});
+    return out;
+}
+
+float heading(const glm::vec3& f) { return std::atan2(f.x, f.z); }
+
+float wrapAngle(float a) {
+    while (a > glm::pi<float>()) a -= 2.0f * glm::pi<float>();
+    while (a < -glm::pi<float>()) a += 2.0f * glm::pi<float>();
+    return a;
+}
+
+}  // namespace
+
+LineSample TrackLayout::at(float distance) const {
+    const float step = data_.closed ? length_ / static_cast<float>(samples_.size())
+                                    : length_ / static_cast<float>(samples_.size() - 1);
+    float d = data_.closed ? distance - std::floor(distance / length_) * length_ : std::clamp(distance, 0.0f, length_);
+    const float f = d / step;
+    std::size_t i = static_cast<std::size_t>(std::floor(f));
+    const float w = f - static_cast<float>(i);
+    const std::size_t count = samples_.size();
+    if (!data_.closed && i >= count - 1) return samples_.back();
+    i = std::min(i, count - 1);
+    const LineSample& a = samples_[i];
+    const LineSample& b = samples_[(i + 1) % count];
+    LineSample s = a;
+    s.distance = d;
+    s.centre = glm::mix(a.centre, b.centre, w);
+    const glm::vec3 fwd = glm::mix(a.forward, b.forward, w);
+    s.forward = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : a.forward;
+    s.right = glm::normalize(glm::vec3(s.forward.z, 0.0f, -s.forward.x));
+    s.halfWidth = a.halfWidth + (b.halfWidth - a.halfWidth) * w;
+    s.curvature = a.curvature + (b.curvature - a.curvature) * w;
+    return s;
+}
+
+float TrackLayout::rampHeight(float distance) const {
+    for (const RampDef& r : data_.ramps) {
+        const float u = distance - r.at;
+        if (u < 0.0f) continue;
+        // Eased at the foot and steepest at the lip, so a bike is lifted rather than kicked.
+        if (u <= r.length) return r.height * std::pow(u / r.length, 1.5f);
+        if (u <= r.length + r.top) return r.height;
+        const float w = u - r.length - r.top;
+        if (w <= r.down) return r.height * std::pow(1.0f - w / r.down, 1.5f);
+    }
+    return 0.0f;
+}
+
+glm::vec3 TrackLayout::surfacePoint(float distance, float lateral) const {
+    const LineSample s = at(distance);
+    return s.centre + s.right * lateral + glm::vec3(0.0f, rampHeight(s.distance), 0.0f);
+}
+
+glm::vec3 TrackLayout::pathPoint(int line, int node) const {
+    const PathNodeLayout& n = nodes_.at(static_cast<std::size_t>(node));
+    const float lateral = line < 0 ? 0.0f : data_.racingLines.at(static_cast<std::size_t>(line)) * n.halfWidth;
+    return n.centre + n.right * lateral;
+}
+
+float TrackLayout::distanceBetween(int fromNode, int toNode) const {
+    return std::fabs(nodes_.at(static_cast<std::size_t>(toNode)).distance -
+                     nodes_.at(static_cast<std::size_t>(fromNode)).distance);
+}
+
+void placeSpeedNodes(std::vector<PathNodeLayout>& nodes, const SpeedNodeRules& rules) {
+    const int n = static_cast<int>(nodes.size());
+    if (n < 3) return;
+    // Curvature at each node from the heading change to its neighbours, then the safe speed.
+    std::vector<float> safe(static_cast<std::size_t>(n), rules.topSpeed);
+    for (int i = 1; i + 1 < n; ++i) {
+        const auto& a = nodes[static_cast<std::size_t>(i - 1)];
+        const auto& b = nodes[static_cast<std::size_t>(i + 1)];
+        const float ds = std::max(b.distance - a.distance, 0.1f);
+        const float k = std::fabs(wrapAngle(heading(b.forward) - heading(a.forward))) / ds;
+        if (k > 1e-5f) safe[static_cast<std::size_t>(i)] = std::min(rules.topSpeed, std::sqrt(rules.grip / k));
+    }
+    const float bendSpeed = 0.9f * rules.topSpeed;
+    constexpr float kMinBrake = 0.15f;  // seconds; shorter orders are not worth giving
+    constexpr float kMaxBrake = 8.0f;   // seconds; from a long straight into a tight corner takes about 6
+    constexpr float kTapSpeed = 0.75f;  // of the top speed: bends slower than this get taps
+
+    enum class Order { None, Boost, Brake };
+    struct Plan {
+        Order order = Order::None;
+        float breakTime = 0.0f;
+    };
+    // One direction: `idx(k)` is the k-th node in riding order.
+    auto plan = [&](auto idx) {
+        std::vector<Plan> out(static_cast<std::size_t>(n));
+        struct Bend {
+            int entry, exit;  // riding order positions
+            float speed;
+        };
+        std::vector<Bend> bends;
+        for (int k = 0; k < n;) {
+            if (safe[static_cast<std::size_t>(idx(k))] >= bendSpeed) {
+                ++k;
+                continue;
+            }
+            Bend b{k, k, rules.topSpeed};
+            while (k < n && safe[static_cast<std::size_t>(idx(k))] < bendSpeed) {
+                b.speed = std::min(b.speed, safe[static_cast<std::size_t>(idx(k))]);
+                b.exit = k++;
+            }
+            bends.push_back(b);
+        }
+        auto distanceAt = [&](int k) { return nodes[static_cast<std::size_t>(idx(k))].distance; };
+        float exitSpeed = 0.0f;  // the race starts from standing
+        int straightStart = 0;
+        for (std::size_t bi = 0; bi <= bends.size(); ++bi) {
+            const bool last = bi == bends.size();
+            const int entry = last ? n - 1 : bends[bi].entry;
+            const float straight = std::fabs(distanceAt(entry) - distanceAt(straightStart));
+            if (straight >= rules.minStraight && straightStart > 0) {
+                out[static_cast<std::size_t>(idx(straightStart))] = {Order::Boost, 0.0f};
+            }
+            if (last) break;
+            const Bend& b = bends[bi];
+            // The fastest a bike gets on the straight: where speeding up from the last bend
+            // meets braking down for this one.
+            const float a = rules.acceleration, d = rules.braking;
+            const float peak2 = (d * exitSpeed * exitSpeed + a * b.speed * b.speed + 2.0f * a * d * straight) / (a + d);
+            const float approach = std::min(rules.topSpeed, std::sqrt(std::max(peak2, b.speed * b.speed)));
+            // Very long orders are cut short; the rider's steering caps do the rest of the slowing.
+            const float brake = std::min((approach - b.speed) / rules.braking, kMaxBrake);
+            if (brake >= kMinBrake) {
+                const float lead = approach * brake - 0.5f * rules.braking * brake * brake;
+                int k = entry;
+                while (k > straightStart && std::fabs(distanceAt(entry) - distanceAt(k - 1)) <= lead) --k;
+                out[static_cast<std::size_t>(idx(k))] = {Order::Brake, brake};
+            }
+            // Inside a tight bend the rider would open the throttle again after the entry brake:
+            // a short tap on every node takes back what it gains between two nodes. The first
+            // release to run out clears the brake, so a tap longer than the time to the next
+            // node is cut down to the overshoot: a rider too fast for the bend would get almost
+            // no brake at all. Braking for the share a/(a+d) of the time at the safe speed holds
+            // that speed, brakes longer the faster the rider is, and keeps every tap shorter
+            // than the gap between nodes up to twice the safe speed.
+            for (int k = std::max(b.entry, 1); k <= b.exit; ++k) {
+                const float v = safe[static_cast<std::size_t>(idx(k))];
+                if (v >= kTapSpeed * rules.topSpeed) continue;
+                const float between = std::fabs(distanceAt(k) - distanceAt(k - 1)) / v;  // seconds
+                const float tap = rules.acceleration * between / (rules.acceleration + rules.braking);
+                Plan& here = out[static_cast<std::size_t>(idx(k))];
+                if (here.order != Order::Brake) here = {Order::Brake, std::clamp(tap, 0.1f, 0.6f)};
+            }
+            exitSpeed = b.speed;
+            straightStart = std::min(b.exit + 1, n - 1);
+        }
+        return out;
+    };
+    const std::vector<Plan> fwd = plan([](int k) { return k; });
+    const std::vector<Plan> rev = plan([n](int k) { return n - 1 - k; });
+
+    for (int i = 0; i < n; ++i) {
+        const Plan f = fwd[static_cast<std::size_t>(i)];
+        // A reverse rider applies node i's order on reaching node i - 1, so the order it
+        // should meet at node i - 1 sits on node i.
+        const Plan r = i > 0 ? rev[static_cast<std::size_t>(i - 1)] : Plan{};
+        auto& node = nodes[static_cast<std::size_t>(i)];
+        node.operation.reset();
+        node.breakTime = 0.0f;
+        using O = Order;
+        if (f.order == O::None && r.order == O::None) continue;
+        if (f.order == O::Brake && r.order == O::Brake)
+            node.operation = BothDec;
+        else if (f.order == O::Boost && r.order == O::Boost)
+            node.operation = BothInc;
+        else if (f.order == O::Brake)
+            node.operation = r.order == O::Boost ? DecReverseInc : Decrease;
+        else if (f.order == O::Boost)
+            node.operation = r.order == O::Brake ? IncReverseDec : Increase;
+        else
+            node.operation = r.order == O::Brake ? ReverseDec : ReverseInc;
+        node.breakTime = std::max(f.order == O::Brake ? f.breakTime : 0.0f, r.order == O::Brake ? r.breakTime : 0.0f);
+    }
+}
+
+LoadResult<TrackLayout> layoutTrack(const TrackData& data) {
+    FieldErrors errors(data.file, "track \"" + data.id + "\"");
+    auto fail = [&](const std::string& field, const std::string& what) {
+        errors.fail(field, what);
+        return LoadResult<TrackLayout>::fail(errors.message());
+    };
+    if (data.points.size() < 4) return fail("points", "needs at least 4 control points");
+
+    TrackLayout layout;
+    layout.data_ = data;
+    const std::vector<DensePoint> dense = denseLine(data);
+    const float length = dense.back().distance;
+    if (length < 100.0f)
+        return fail("points", "make a line of " + formatNumber(length) + " m; a track needs 100 m or more");
+    layout.length_ = length;
+
+    // Resample at even spacing; a loop's last sample is the first one again, so it is left out.
+    const int intervals = std::max(2, static_cast<int>(std::round(length / data.sampleSpacing)));
+    const int count = data.closed ? intervals : intervals + 1;
+    const float step = length / static_cast<float>(intervals);
+    std::vector<int> segmentOf(static_cast<std::size_t>(count));
+    std::size_t cursor = 0;
+    for (int i = 0; i < count; ++i) {
+        const float d = step * static_cast<float>(i);
+        while (cursor + 2 < dense.size() && dense[cursor + 1].distance < d) ++cursor;
+        const DensePoint& a = dense[cursor];
+        const DensePoint& b = dense[cursor + 1];
+        const float w = std::clamp((d - a.distance) / std::max(b.distance - a.distance, 1e-5f), 0.0f, 1.0f);
+        LineSample s;
+        s.distance = d;
+        s.centre = glm::mix(a.position, b.position, w);
+        s.halfWidth = 0.5f * (a.width + (b.width - a.width) * w);
+        layout.samples_.push_back(s);
+        segmentOf[static_cast<std::size_t>(i)] = a.segment;
+    }
+    auto& samples = layout.samples_;
+    auto sampleAt = [&](int i) -> LineSample& {
+        if (data.closed) return samples[static_cast<std::size_t>((i % count + count) % count)];
+        return samples[static_cast<std::size_t>(std::clamp(i, 0, count - 1))];
+    };
+    for (int i = 0; i < count; ++i) {
+        glm::vec3 d = sampleAt(i + 1).centre - sampleAt(i - 1).centre;
+        if (glm::length(glm::vec2(d.x, d.z)) < 1e-4f) d = glm::vec3(0, 0, 1);
+        LineSample& s = samples[static_cast<std::size_t>(i)];
+        s.forward = glm::normalize(d);
+        s.right = glm::normalize(glm::vec3(s.forward.z, 0.0f, -s.forward.x));
+    }
+    // Curvature over a few metres either side: the mesh rings must not fold on the inside.
+    const int span = std::max(1, static_cast<int>(std::round(3.0f / step)));
+    for (int i = 0; i < count; ++i) {
+        const int a = data.closed ? i - span : std::max(0, i - span);
+        const int b = data.closed ? i + span : std::min(count - 1, i + span);
+        if (a == b) continue;
+        const float turn = wrapAngle(heading(sampleAt(b).forward) - heading(sampleAt(a).forward));
+        samples[static_cast<std::size_t>(i)].curvature = turn / (step * static_cast<float>(b - a));
+    }
+    for (int i = 0; i < count; ++i) {
+        const LineSample& s = samples[static_cast<std::size_t>(i)];
+        const float need = reachOf(data, s.halfWidth) + 1.0f;
+        if (std::fabs(s.curvature) * need > 1.0f) {
+            return fail("points[" + std::to_string(segmentOf[static_cast<std::size_t>(i)]) + "]",
+                        "the line bends with a radius of " + formatNumber(std::round(1.0f / std::fabs(s.curvature))) +
+                            " m after this point; the road and its shoulders need " + formatNumber(std::ceil(need)) +
+                            " m");
+        }
+    }
+    // No stretch of road may run into another one (unless it passes well above or below).
+    const int stride = std::max(1, static_cast<int>(std::round(4.0f / step)));
+    for (int i = 0; i < count; i += stride) {
+        const LineSample& a = samples[static_cast<std::size_t>(i)];
+        const float ra = reachOf(data, a.halfWidth) + data.barriers.thickness;
+        for (int j = i + stride; j < count; j += stride) {
+            const LineSample& b = samples[static_cast<std::size_t>(j)];
+            const float rb = reachOf(data, b.halfWidth) + data.barriers.thickness;
+            float apart = b.distance - a.distance;
+            if (data.closed) apart = std::min(apart, length - apart);
+            if (apart < 0.5f * glm::pi<float>() * (ra + rb)) continue;
+            if (std::fabs(a.centre.y - b.centre.y) >= kBridgeClearance) continue;
+            const float gap = glm::length(glm::vec2(a.centre.x - b.centre.x, a.centre.z - b.centre.z));
+            if (gap < ra + rb) {
+                return fail("points[" + std::to_string(segmentOf[static_cast<std::size_t>(j)]) + "]",
+                            "the road after this point runs into the road at " + formatNumber(std::round(a.distance)) +
+                                " m (" + formatNumber(std::round(gap)) + " m apart, " +
+                                formatNumber(std::ceil(ra + rb)) + " m needed)");
+            }
+        }
+    }
+
+    for (std::size_t i = 0; i < data.ramps.size(); ++i) {
+        const RampDef& r = data.ramps[i];
+        const std::string field = "ramps[" + std::to_string(i) + "].at";
+        const float end = r.at + r.length + r.top + r.down;
+        if (end > length)
+            return fail(field, formatNumber(r.at) + " puts the ramp past the end of the line (" +
+                                   formatNumber(std::round(length)) + " m)");
+        if (i > 0) {
+            const RampDef& p = data.ramps[i - 1];
+            if (r.at < p.at + p.length + p.top + p.down + 20.0f) {
+                return fail(field, formatNumber(r.at) +
+                                       " lies within 20 m of the ramp before it (ramps go in order along the line)");
+            }
+        }
+        // The landing is the stretch after the lip that a fast bike flies over.
+        for (float d = r.at; d <= std::min(end + 60.0f, data.closed ? r.at + length : length); d += step) {
+            if (std::fabs(layout.at(d).curvature) * kRampMinRadius > 1.0f) {
+                return fail(field, formatNumber(r.at) + " puts the ramp or its landing on a bend of radius " +
+                                       formatNumber(std::round(1.0f / std::fabs(layout.at(d).curvature))) +
+                                       " m; jumps need " + formatNumber(kRampMinRadius) + " m or more");
+            }
+        }
+    }
+
+    // Path nodes, evenly spaced; an open line's last node sits on its end point.
+    const int nodeIntervals = std::max(2, static_cast<int>(std::floor(length / data.nodeSpacing)));
+    const int nodeCount = data.closed ? nodeIntervals : nodeIntervals + 1;
+    const float nodeStep = length / static_cast<float>(nodeIntervals);
+    for (int i = 0; i < nodeCount; ++i) {
+        const float d = nodeStep * static_cast<float>(i);
+        const LineSample s = layout.at(d);
+        PathNodeLayout node;
+        node.distance = d;
+        node.centre = s.centre + glm::vec3(0.0f, layout.rampHeight(d), 0.0f);
+        node.forward = s.forward;
+        node.right = s.right;
+        node.halfWidth = s.halfWidth;
+        layout.nodes_.push_back(node);
+    }
+
+    for (std::size_t i = 0; i < data.obstacles.size(); ++i) {
+        const ObstacleDef& o = data.obstacles[i];
+        const std::string at = "obstacles[" + std::to_string(i) + "]";
+        if (o.at > length)
+            return fail(at + ".at", formatNumber(o.at) + " lies past the end of the line (" +
+                                        formatNumber(std::round(length)) + " m)");
+        const LineSample s = layout.at(o.at);
+        const float half = 0.5f * std::max(o.size.x, o.size.z);
+        if (std::fabs(o.offset) + half > reachOf(data, s.halfWidth)) {
+            return fail(at + ".offset", formatNumber(o.offset) + " puts the obstacle beyond the shoulder");
+        }
+        // Opponents cannot swerve round a kinematic body, so their lines must stay clear.
+        for (std::size_t l = 0; l < 3; ++l) {
+            if (std::fabs(o.offset - data.racingLines[l] * s.halfWidth) < half + 1.0f) {
+                return fail(at + ".offset",
+                            formatNumber(o.offset) + " puts the obstacle on racing line " + std::to_string(l));
+            }
+        }
+        if (std::fabs(o.offset) < half + 1.0f)
+            return fail(at + ".offset", formatNumber(o.offset) + " puts the obstacle on the reference line");
+        for (float d = o.at - half - 1.0f; d <= o.at + half + 1.0f; d += 0.25f) {
+            if (layout.rampHeight(d) > 0.0f)
+                return fail(at + ".at", formatNumber(o.at) + " puts the obstacle on a ramp");
+        }
+    }
+    for (std::size_t i = 0; i < data.checkpoints.size(); ++i) {
+        const int cp = data.checkpoints[i];
+        if (cp < 0 || cp >= nodeCount) {
+            return fail("checkpoints[" + std::to_string(i) + "]",
+                        std::to_string(cp) + " is outside the path (" + std::to_string(nodeCount) + " nodes)");
+        }
+    }
+    auto checkStretch = [&](const std::string& key, float from) {
+        if (from >= length)
+            fail(key + ".from",
+                 formatNumber(from) + " lies past the end of the line (" + formatNumber(std::round(length)) + " m)");
+    };
+    for (std::size_t i = 0; i < data.buildings.size(); ++i)
+        checkStretch("buildings[" + std::to_string(i) + "]", data.buildings[i].from);
+    for (std::size_t i = 0; i < data.props.size(); ++i)
+        checkStretch("props[" + std::to_string(i) + "]", data.props[i].from);
+    for (std::size_t i = 0; i < data.barriers.spans.size(); ++i)
+        checkStretch("barriers.spans[" + std::to_string(i) + "]", data.barriers.spans[i].from);
+    if (errors.failed()) return LoadResult<TrackLayout>::fail(errors.message());
+
+    if (data.speedNodes.automatic) placeSpeedNodes(layout.nodes_, data.speedNodes);
+    for (std::size_t i = 0; i < data.speedNodes.nodes.size(); ++i) {
+        const SpeedNodeDef& def = data.speedNodes.nodes[i];
+        if (def.node >= nodeCount) {
+            return fail("speedNodes.nodes[" + std::to_string(i) + "].node",
+                        std::to_string(def.node) + " is outside the path (" + std::to_string(nodeCount) + " nodes)");
+        }
+        auto& node = layout.nodes_[static_cast<std::size_t>(def.node)];
+        node.operation = def.operation;
+        node.breakTime = def.breakTime;
+    }
+    return LoadResult<TrackLayout>::ok(std::move(layout));
+}
+
+}  // namespace content

@@ -1,0 +1,143 @@
+#include "content/track/track_visuals.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <glm/common.hpp>
+
+#include "engine/node.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/world.h"
+
+namespace content {
+namespace {
+
+// Ground-plan cells of a long mesh, metres: a few hundred triangles of road each, so the view
+// of a street keeps a handful of them and the rest is left out.
+constexpr float kCellSize = 150.0f;
+
+constexpr float kFogStart = 70.0f;  // metres
+constexpr float kFogEnd = 420.0f;
+
+float luma(const glm::vec3& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+engine::Material flat(float specular = 0.1f) {
+    engine::Material m;
+    m.specular = specular;
+    m.castShadows = false;  // surfaces that lie on the ground shade nothing
+    return m;
+}
+
+}  // namespace
+
+TrackMaterials trackMaterials(const TrackData& track) {
+    TrackMaterials m;
+    m.road = flat(0.08f);
+    m.road.pattern = engine::ProceduralTexture::Asphalt;  // uvs in metres: a grain of about 12 cm
+    m.markings = flat(0.12f);
+    m.kerbs = flat(0.15f);
+    m.shoulders = flat(0.05f);
+    if (track.shoulderSurface == "sidewalk") {
+        // Paving slabs of 1.5 m, every other one a shade darker.
+        m.shoulders.pattern = engine::ProceduralTexture::Checker;
+        m.shoulders.patternColor = {0.86f, 0.86f, 0.86f, 1.0f};
+        m.shoulders.patternScale = glm::vec2(1.0f / 1.5f);
+    } else {
+        // Grass and dirt: a coarse mottle.
+        m.shoulders.pattern = engine::ProceduralTexture::Asphalt;
+        m.shoulders.patternScale = glm::vec2(track.shoulderSurface == "grass" ? 0.3f : 0.5f);
+    }
+    m.embankments = flat(0.02f);
+    m.ground = flat(0.0f);
+    m.ground.pattern = engine::ProceduralTexture::Asphalt;
+    m.ground.patternScale = glm::vec2(0.06f);  // blotches of a couple of metres, seen from afar
+    m.ramps = flat(0.2f);
+    m.ramps.pattern = engine::ProceduralTexture::KerbStripes;  // 1 m bands across the ramp
+    m.ramps.patternColor = {0.3f, 0.3f, 0.3f, 1.0f};
+    m.ramps.castShadows = true;
+    m.barriers.specular = 0.2f;
+    m.buildings.specular = 0.1f;
+    m.buildings.pattern = engine::ProceduralTexture::BuildingWindows;
+    // Panes that catch the daylight: the sky's colour, warmed a little.
+    m.buildings.patternColor = glm::vec4(glm::mix(track.look.sky, glm::vec3(1.0f, 0.92f, 0.75f), 0.35f), 1.0f);
+    m.props.specular = 0.25f;
+    m.lamps.unlit = true;
+    m.lamps.castShadows = false;
+    m.obstacles.specular = 0.25f;
+    m.gates.specular = 0.3f;
+    return m;
+}
+
+engine::EnvironmentSettings environmentFor(const TrackLook& look) {
+    engine::EnvironmentSettings e;
+    e.skyTop = glm::mix(look.sky, glm::vec3(0.16f, 0.33f, 0.72f), 0.55f);
+    e.skyHorizon = look.fog;  // where the fogged street meets the sky
+    e.skyBottom = look.ground * 0.8f;
+    // A street in the shade of its buildings is still lit by the whole sky.
+    e.ambientSky = look.sky * 0.72f;
+    e.ambientGround = look.ground * 0.5f + glm::vec3(0.05f);
+    e.ambientIntensity = 1.0f;
+    e.fogMode = engine::FogMode::Linear;
+    e.fogColor = look.fog;
+    e.fogStart = kFogStart;
+    e.fogEnd = kFogEnd;
+    return e;
+}
+
+float streetLightIntensity(const TrackLook& look) {
+    // Off by day (every shipped sky); on from dusk, brighter the darker the sky.
+    return std::clamp((0.6f - luma(look.sky)) * 5.0f, 0.0f, 2.5f);
+}
+
+float visibleDistance(const TrackLook& /*look*/) { return kFogEnd + 20.0f; }
+
+void addTrackRenderers(engine::World& world, engine::Node& node, const MeshData& mesh,
+                       const engine::Material& material) {
+    if (mesh.empty()) return;
+    glm::vec2 lo(mesh.positions.front().x, mesh.positions.front().z), hi = lo;
+    for (const glm::vec3& p : mesh.positions) {
+        lo = glm::min(lo, glm::vec2(p.x, p.z));
+        hi = glm::max(hi, glm::vec2(p.x, p.z));
+    }
+    const glm::vec2 span = hi - lo;
+    if (std::max(span.x, span.y) <= 2.0f * kCellSize) {
+        node.addComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(mesh.toRenderMesh()), material);
+        return;
+    }
+    const std::vector<MeshData> parts = mesh.splitIntoCells(kCellSize);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        engine::Node* part = world.createNode("Part_" + std::to_string(i), &node);
+        part->addComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(parts[i].toRenderMesh()), material);
+    }
+}
+
+engine::Node* buildTrackEnvironment(engine::World& world, engine::Node* parent, const TrackData& track) {
+    engine::Node* node = world.createNode("Environment", parent);
+    auto* env = node->addComponent<engine::Environment>();
+    static_cast<engine::EnvironmentSettings&>(*env) = environmentFor(track.look);
+
+    engine::Node* sunNode = world.createNode("Sun", node);
+    // Afternoon sun, from a side of the sky that the track's seed picks.
+    const float yaw = static_cast<float>((track.seed * 137u + 40u) % 360u);
+    sunNode->setEulerAngles({48.0f, yaw, 0.0f});
+    auto* sun = sunNode->addComponent<engine::Light>(engine::LightType::Directional);
+    sun->color = {1.0f, 0.96f, 0.88f};
+    sun->intensity = 0.8f;
+    sun->castShadows = true;
+    return node;
+}
+
+void addStreetLight(engine::World& world, engine::Node& lamp, const glm::vec3& worldPosition, float intensity) {
+    if (intensity <= 0.0f) return;
+    engine::Node* node = world.createNode("Light", &lamp);
+    node->setPosition(worldPosition);
+    node->setEulerAngles({90.0f, 0.0f, 0.0f});  // +z down
+    auto* light = node->addComponent<engine::Light>(engine::LightType::Point);
+    light->color = {1.0f, 0.86f, 0.62f};
+    light->intensity = intensity;
+    light->range = 14.0f;
+}
+
+}  // namespace content

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "content/track/mesh_data.h"
+#include "content/track/track_data.h"
+#include "engine/render/environment.h"
+#include "engine/render/material.h"
+
+namespace engine {
+class Node;
+class World;
+}  // namespace engine
+
+// How a built track looks: the materials of its surfaces and scenery, its sky, sun and fog,
+// and its street lights, all from the track's `look` colours. Only the renderer reads any of
+// it; colliders and paths never depend on it.
+namespace content {
+
+// One material per kind of surface. Vertex colours carry the look's colours, so most
+// materials stay white and add a pattern or a sheen.
+struct TrackMaterials {
+    engine::Material road, markings, kerbs, shoulders, embankments, ground, ramps;
+    engine::Material barriers, buildings, props, lamps, obstacles, gates;
+};
+TrackMaterials trackMaterials(const TrackData& track);
+
+// Sky gradient, ambient light and fog for a look. The fog meets the sky at the horizon so
+// the street fades out instead of ending.
+engine::EnvironmentSettings environmentFor(const TrackLook& look);
+// How bright the street lights burn: 0 (off) under a daylight sky, up to 2.5 under a night one.
+float streetLightIntensity(const TrackLook& look);
+// Metres beyond which the track cannot be seen through its fog; cameras clip there.
+float visibleDistance(const TrackLook& look);
+
+// Draws `mesh` at `node`: one MeshRenderer on the node when the mesh is small, otherwise
+// child nodes "Part_<k>", each one cell of the ground plan, so what lies out of view is not
+// drawn. The mesh is in the node's frame.
+void addTrackRenderers(engine::World& world, engine::Node& node, const MeshData& mesh,
+                       const engine::Material& material);
+
+// "Environment" under `parent`: the Environment of the scene and a "Sun" child with the
+// directional light, turned by the track's seed so tracks are lit from different sides.
+engine::Node* buildTrackEnvironment(engine::World& world, engine::Node* parent, const TrackData& track);
+
+// A street light's lamp: a point light under the lamp head, shining down on the road; none
+// when the intensity is 0.
+void addStreetLight(engine::World& world, engine::Node& lamp, const glm::vec3& worldPosition, float intensity);
+
+}  // namespace content
