@@ -127,10 +127,12 @@ void AdEmpty::YinSiZhengCe_Static() {
 
 // Rewards.
 
-void AdEmpty::ShowRewardPanel(const std::string& dialog, std::function<void()> action) {
+void AdEmpty::ShowRewardPanel(const std::string& dialog, std::function<void()> action,
+                              std::function<void()> failed) {
+    onRewardFailed = std::move(failed);
     if (dialog.empty()) {
         onReward = std::move(action);
-        ADShowReward("Reward");
+        requestReward();
         return;
     }
     engine::Node* panel = findRewardDialog();
@@ -145,16 +147,31 @@ void AdEmpty::ShowRewardPanel(const std::string& dialog, std::function<void()> a
 void AdEmpty::ShowRewardPanel(const std::string& dialog) {
     ShowRewardPanel(dialog, [] {});
     // Asked for by the host: the advert starts at once, the dialog only tells the player why.
-    if (!dialog.empty()) ADShowReward("Reward");
+    if (!dialog.empty()) requestReward();
+}
+
+void AdEmpty::requestReward() {
+    rewardRequested_ = true;
+    engine::log::info("ADShowReward:Reward");
+    // No host, or one without rewarded adverts: nothing will ever answer, so it failed.
+    if (!platform::callHost("ADShowReward", std::string("Reward")))
+        ReceiveRewardFromAndroid(std::string(kUnavailableAnswer));
 }
 
 void AdEmpty::ReceiveRewardFromAndroid(const std::optional<std::string>& rewardIndex) {
-    if (rewardIndex == "Reward" && onReward) {
-        // Cleared before running so that a second answer, even one the reward itself
-        // triggers, cannot pay again.
-        auto reward = std::move(onReward);
-        onReward = nullptr;
-        reward();
+    // Both cleared before running, so that a second answer, even one the reward itself
+    // triggers, cannot pay again; any answer ends the request.
+    auto reward = std::move(onReward);
+    auto failed = std::move(onRewardFailed);
+    onReward = nullptr;
+    onRewardFailed = nullptr;
+    const bool wasRequested = rewardRequested_;
+    rewardRequested_ = false;
+    if (rewardIndex == "Reward") {
+        if (reward) reward();
+    } else if (wasRequested && failed) {
+        engine::log::info("Rewarded advert failed: ", rewardIndex.value_or(""));
+        failed();
     }
     world().time().timeScale = 1.0f;
 }
@@ -162,7 +179,7 @@ void AdEmpty::ReceiveRewardFromAndroid(const std::optional<std::string>& rewardI
 void AdEmpty::rewardDialogYes() {
     world().time().timeScale = 0.0f;
     if (engine::Node* dialog = rewardDialog.get()) dialog->setActive(false);
-    ADShowReward("Reward");
+    requestReward();
 }
 
 void AdEmpty::rewardDialogNo() {
@@ -182,7 +199,8 @@ void AdEmpty::loopDialogYes() {
     world().time().timeScale = 0.0f;
     if (engine::Node* dialog = loopDialog.get()) dialog->setActive(false);
     onReward = [] {};
-    ADShowReward("Reward");
+    onRewardFailed = nullptr;
+    requestReward();
 }
 
 void AdEmpty::loopDialogNo() {

@@ -25,6 +25,8 @@ public:
 
     // The surviving bridge, or null when there is none (callers then skip the call).
     static AdEmpty* Instance();
+    // The answer the bridge gives itself when no host can show a rewarded advert.
+    static constexpr std::string_view kUnavailableAnswer = "fail: no rewarded advert";
     static platformName plateform;
 
     engine::Weak<engine::Node> loopDialog;
@@ -32,6 +34,12 @@ public:
     engine::Weak<engine::Node> canvas;
     // The reward waiting for the outcome of a rewarded advert; at most one.
     std::function<void()> onReward;
+    // What runs instead when that advert fails or no advert can be shown (the "no video"
+    // panel); cleared with onReward by the answer.
+    std::function<void()> onRewardFailed;
+
+    // A rewarded advert was asked of the host and its answer has not come yet.
+    bool rewardPending() const { return rewardRequested_; }
 
     // Outward calls.
     void ADShowKaiPing();
@@ -62,8 +70,9 @@ public:
     static void YinSiZhengCe_Static();
 
     // Game-side reward request: with a text, asks the player first; with an empty text, starts
-    // the rewarded advert at once.
-    void ShowRewardPanel(const std::string& dialog, std::function<void()> action);
+    // the rewarded advert at once. `failed` runs when the advert fails or is unavailable.
+    void ShowRewardPanel(const std::string& dialog, std::function<void()> action,
+                         std::function<void()> failed = {});
 
     // Inward operations, called by the host.
     void ChangePlatform(const std::optional<std::string>& index);
@@ -89,4 +98,8 @@ private:
     void rewardDialogYes();
     void loopDialogNo();
     void loopDialogYes();
+    // Asks the host for the rewarded advert; a host that cannot show one is a failed advert.
+    void requestReward();
+
+    bool rewardRequested_ = false;
 };

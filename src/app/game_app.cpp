@@ -13,6 +13,7 @@
 #include "app/race_trace.h"
 #include "app/race_watch.h"
 #include "app/run_clock.h"
+#include "adverts/ad_empty.h"
 #include "app/run_script.h"
 #include "app/scene_timings.h"
 #include "app/store_json.h"
@@ -141,6 +142,12 @@ private:
             return;
         }
         const double now = world_.time().unscaledTime();
+        // An advert already asked for (a script or the player took the rescue) is answered by
+        // the host; refusing under it would beat that answer.
+        if (const AdEmpty* bridge = AdEmpty::Instance(); bridge && bridge->rewardPending()) {
+            rescueSince_ = now;
+            return;
+        }
         if (rescueSince_ < 0.0) rescueSince_ = now;
         if (now - rescueSince_ < kRescueAnswerSeconds) return;
         rescueSince_ = -1.0;
@@ -453,7 +460,7 @@ int runGame(const LaunchOptions& options) {
             if (exitCode == 0) exitCode = 1;
         }
     }
-    if (script && script->reportUnfinishedWait(std::cerr) && exitCode == 0) exitCode = 1;
+    if (script && script->reportUnplayed(std::cerr) && exitCode == 0) exitCode = 1;
     if (script && script->failures() > 0 && exitCode == 0) exitCode = 1;
     if (!options.uiDumpPath.empty()) {
         if (const std::string error = app::writeUiDump(world, options.uiDumpPath); !error.empty()) {

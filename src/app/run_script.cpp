@@ -282,11 +282,18 @@ void ScriptPlayer::applyDue(engine::World& world, engine::Input* input, double n
     }
 }
 
-bool ScriptPlayer::reportUnfinishedWait(std::ostream& err) const {
-    if (!waiting_ || next_ >= steps_.size()) return false;
+bool ScriptPlayer::reportUnplayed(std::ostream& err) const {
+    if (next_ >= steps_.size()) return false;
     const ScriptStep& step = steps_[next_];
-    err << "motostreet: " << label_ << ": line " << step.line << ": the run ended while waiting for "
-        << (step.kind == Kind::WaitScene ? "the scene " : "the node ") << jsonText(step.target) << "\n";
+    const std::size_t left = steps_.size() - next_;
+    err << "motostreet: " << label_ << ": line " << step.line << ": ";
+    if (waiting_)
+        err << "the run ended while waiting for " << (step.kind == Kind::WaitScene ? "the scene " : "the node ")
+            << jsonText(step.target);
+    else
+        err << "the run ended before this step was due";
+    if (left > 1) err << " (" << left << " steps not played)";
+    err << "\n";
     return true;
 }
 

@@ -68,8 +68,9 @@ public:
 
     int failures() const { return failures_; }
     bool finished() const { return next_ >= steps_.size(); }
-    // At the end of a run: a wait that was never met is one line on `err`; true when there was one.
-    bool reportUnfinishedWait(std::ostream& err) const;
+    // At the end of a run: steps never played (a wait never met, or steps timed after the
+    // run's end) are one line on `err`; true when there were any.
+    bool reportUnplayed(std::ostream& err) const;
 
 private:
     bool apply(engine::World& world, engine::Input* input, const ScriptStep& step, std::string& why);

@@ -122,6 +122,7 @@ public:
     int32_t noTimesFirst = 0;            // "PL_FIRST"
     int32_t noRacesWithoutCrashing = 0;  // "PL_NO_CRASH"
     NodeRef trialBikePurchasePrompt;
+    NodeRef videoAdUnavailUI;  // "no video": a rewarded advert failed or was unavailable
 
     // Set-up and the start.
     void ChooseLevel(int i);
@@ -150,6 +151,7 @@ public:
     void ResumeGameRewarded();
     void EndGameRewarded();
     void ShowTrialBikePromptWindow(bool flag);
+    void ShowVideoAdWarning(bool flag);
     void ConfimPurchasingTrialBike();
 
     // The button operations by name, for scripted runs: "PauseGame" with "true", "Replay"

@@ -28,6 +28,7 @@ constexpr std::array kOperations = {
     Operation{"EndGameRewarded", Argument::None, [](Menu_Manager& m, int) { m.EndGameRewarded(); }},
     Operation{"ShowTrialBikePromptWindow", Argument::Bool,
               [](Menu_Manager& m, int v) { m.ShowTrialBikePromptWindow(v != 0); }},
+    Operation{"ShowVideoAdWarning", Argument::Bool, [](Menu_Manager& m, int v) { m.ShowVideoAdWarning(v != 0); }},
     Operation{"ConfimPurchasingTrialBike", Argument::None, [](Menu_Manager& m, int) { m.ConfimPurchasingTrialBike(); }},
     Operation{"NextGameResults", Argument::None, [](Menu_Manager& m, int) { m.NextGameResults(); }},
     Operation{"DoubleFinalResult", Argument::None, [](Menu_Manager& m, int) { m.DoubleFinalResult(); }},

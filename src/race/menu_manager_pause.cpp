@@ -112,6 +112,8 @@ void Menu_Manager::EndGameRewarded() {
 
 void Menu_Manager::ShowTrialBikePromptWindow(bool flag) { setActive(trialBikePurchasePrompt, flag); }
 
+void Menu_Manager::ShowVideoAdWarning(bool flag) { setActive(videoAdUnavailUI, flag); }
+
 void Menu_Manager::ConfimPurchasingTrialBike() {
     if (Info_Prompter* prompter = Info_Prompter::_instance.get()) prompter->goDirectlyToGarage = true;
     Home();

@@ -19,6 +19,7 @@
 #include "engine/world.h"
 #include "platform/key_value_store.h"
 #include "race/player_bonuses.h"
+#include "race/player_position.h"
 #include "race/race_time_text.h"
 #include "race/rank_manager.h"
 
@@ -138,7 +139,12 @@ int32_t Menu_Manager::checkpointResults(float passedTime) {
     setText(positionText, "");
     setText(positionExtensionText, "");
 
-    if (passedTime <= 0.0f) {
+    // Time left only counts for a bike that reached the finish: a race ended by the clock (a
+    // refused rescue, a second run-out) is lost whatever the clock reads by then.
+    const BikeControl* bike = thePlayerBike.get();
+    const playerPosition* progress = bike ? bike->node().getComponent<playerPosition>() : nullptr;
+    const bool finished = progress && progress->finishReached;
+    if (passedTime <= 0.0f || !finished) {
         setText(cpExtraTimeText, "0 秒");
         hasWon = false;
         setText(cpRemarkText, "你没能及时完成比赛。");

@@ -60,6 +60,7 @@ void playerPosition::InitializeValues() {
     rm = mm ? mm->getComponent<Rank_Manager>() : nullptr;
     currentIndex = startIndex;
     reverseRace = endIndex < startIndex;
+    finishReached = false;
 
     engine::Node& self = node();
     if (engine::Node* start = pathNode(startIndex)) {
@@ -85,8 +86,11 @@ void playerPosition::start() {
     myPB = getComponent<Player_Bonuses>();
 }
 
+bool playerPosition::endReached() const { return reverseRace ? currentIndex < endIndex : currentIndex >= endIndex; }
+
 void playerPosition::update() {
-    const bool finished = reverseRace ? currentIndex < endIndex : currentIndex >= endIndex;
+    const bool finished = endReached();
+    if (finished && !outcomeDecided()) finishReached = true;
     if (finished)
         CompleteRace();
     else
@@ -163,6 +167,7 @@ void playerPosition::CompleteRace() {
     // results must still come, or the race would never end.
     if (completedRace && !rescueShown_) return;
     if (BikeControl* bike = playerBC.get()) bike->activeControl = false;
+    resultsAsked_ = true;
     if (menu)
         menu->ShowGameOverScreen();
     else
@@ -178,9 +183,12 @@ void playerPosition::RewardedEndRace() {
 }
 
 void playerPosition::onTriggerEnter(engine::Collider& other) {
+    // Once the outcome is decided the bike rolls on without control; what it rides through
+    // then must not turn a lost race into a won one.
+    if (outcomeDecided()) return;
     const engine::Node& trigger = other.node();
     if (trigger.compareTag("Player_Path") && !completedRace) passPathNode(trigger);
-    if (trigger.compareTag("Player_CP")) collectCheckpoint(other);
+    if (trigger.compareTag("Player_CP") && !completedRace) collectCheckpoint(other);
 }
 
 void playerPosition::passPathNode(const engine::Node& trigger) {
@@ -196,6 +204,8 @@ void playerPosition::passPathNode(const engine::Node& trigger) {
     } else if (n >= currentIndex) {
         currentIndex = n + 1;
     }
+    // Latched here, in the physics step, so the clock of the same frame already knows.
+    if (endReached()) finishReached = true;
     lastTop = node().position().y;
 }
 

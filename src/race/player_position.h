@@ -42,6 +42,8 @@ public:
     engine::Weak<Rank_Manager> rm;  // found on mm's node at set-up
     bool completedRace = false;     // the race end has been handled
     bool timedOut = false;          // the checkpoint clock ran out; the rescue is pending
+    // The end index has been reached (latched). A checkpoint race is won only with it.
+    bool finishReached = false;
     engine::Weak<Player_Bonuses> myPB;
     engine::Weak<engine::AudioSource> cpAS;  // checkpoint chime; optional
 
@@ -61,6 +63,11 @@ public:
     // Fall resets so far, for race summaries.
     int fallResets = 0;
 
+    // True once nothing the bike does may count any more: the results were asked for, or the
+    // clock ran out and the rescue is still unanswered. Path nodes and checkpoints are then
+    // ignored, so a bike rolling on under the rescue or results screen changes nothing.
+    bool outcomeDecided() const { return timedOut || resultsAsked_; }
+
     void start() override;
     void update() override;
     void onTriggerEnter(engine::Collider& other) override;
@@ -74,7 +81,9 @@ private:
     void reaimAutopilot();
     void passPathNode(const engine::Node& trigger);
     void collectCheckpoint(engine::Collider& checkpoint);
+    bool endReached() const;
 
     int64_t lastMissingNode_ = -1;  // the last index logged as missing
     bool rescueShown_ = false;      // completedRace was set by the rescue, not the results
+    bool resultsAsked_ = false;     // the results were asked for; the race is over
 };

@@ -71,10 +71,12 @@ void Rank_Manager::update() {
     if (!startCountingTime) return;
     playerPosition* player = ourPlayer.get();
 
-    const float dt = time().deltaTime();
+    // The finish stops the clock at once, even when this step runs before the results do.
+    const float dt = player && player->finishReached ? 0.0f : time().deltaTime();
     if (checkPointRace) {
         passedTime -= dt;
-        if (passedTime <= 0.0f) {
+        // A player who has reached the end has beaten the clock, whichever runs first.
+        if (passedTime <= 0.0f && !(player && player->finishReached)) {
             // The first run-out offers the rescue; every later frame at zero ends the race,
             // which after a rescue means the results.
             if (!timedDoneOnce && player) player->timedOut = true;

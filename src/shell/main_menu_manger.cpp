@@ -215,7 +215,12 @@ void Main_Menu_Manger::GiveMoney() {
     AdEmpty* bridge = AdEmpty::Instance();
     if (!bridge) return;
     engine::World* w = &world();
-    bridge->ShowRewardPanel(kRewardDialogText, [w] { addCoins(*w, kRewardCoins); });
+    engine::Weak<Main_Menu_Manger> self(this);
+    bridge->ShowRewardPanel(
+        kRewardDialogText, [w] { addCoins(*w, kRewardCoins); },
+        [self] {
+            if (Main_Menu_Manger* menu = self.get()) menu->ShowVideoAdWarning(true);
+        });
 }
 
 void Main_Menu_Manger::ShowVideoAdWarning(bool flag) { setActive(videoAdUnavailUI, flag); }

@@ -106,7 +106,7 @@ TEST(RunScript, AWaitHoldsTheStepsAfterItUntilTheSceneIsActive) {
     player.applyDue(world, &input, 30.0, err);
     EXPECT_FALSE(player.finished());
     std::ostringstream unfinished;
-    EXPECT_TRUE(player.reportUnfinishedWait(unfinished));
+    EXPECT_TRUE(player.reportUnplayed(unfinished));
     EXPECT_NE(unfinished.str().find("line 2: the run ended while waiting for the scene \"Main_Game\""),
               std::string::npos)
         << unfinished.str();
@@ -121,6 +121,28 @@ TEST(RunScript, AWaitHoldsTheStepsAfterItUntilTheSceneIsActive) {
     EXPECT_TRUE(player.finished());
     EXPECT_EQ(player.failures(), 0) << err.str();
     EXPECT_TRUE(err.str().empty()) << err.str();
+    std::ostringstream none;
+    EXPECT_FALSE(player.reportUnplayed(none));
+    EXPECT_TRUE(none.str().empty());
+}
+
+// A step timed after the run's end is not dropped in silence.
+TEST(RunScript, StepsLeftAtTheEndAreReportedInOneLine) {
+    engine::World world;
+    world.scenes().registerScene("Main_Game", [](engine::SceneBuild&) {});
+    world.scenes().loadScene("Main_Game");
+    const auto load = parse(
+        "{\"t\": 1, \"key_down\": \"a\"}\n"
+        "{\"t\": 400, \"key_down\": \"b\"}\n"
+        "{\"t\": 401, \"key_up\": \"b\"}\n");
+    ASSERT_TRUE(load.isValid()) << load.error;
+    app::ScriptPlayer player(load.steps, "late.jsonl");
+    engine::Input input;
+    std::ostringstream err;
+    player.applyDue(world, &input, 300.0, err);
+    std::ostringstream report;
+    EXPECT_TRUE(player.reportUnplayed(report));
+    EXPECT_EQ(report.str(), "motostreet: late.jsonl: line 2: the run ended before this step was due (2 steps not played)\n");
 }
 
 }  // namespace

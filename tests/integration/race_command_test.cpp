@@ -197,4 +197,35 @@ TEST_F(RaceCommand, RescueIsPaidByTheRewardedAdvertAsTheHostAnswers) {
     EXPECT_NEAR(rescued.at("sim_seconds").get<double>(), timeOut + 15.0, 1.5) << rescued.dump();
 }
 
+// Under the autopilot, a script takes the rescue through the rescue screen's button: the
+// autopilot's own refusal waits while that rewarded advert plays, so the race goes on. The
+// level's clock is cut short so that the autopilot runs out of time.
+TEST_F(RaceCommand, AScriptTakesTheRescueWhileTheAutopilotRides) {
+    const fs::path data = path("data");
+    fs::copy(MOTOSTREET_SOURCE_DATA_DIR, data, fs::copy_options::recursive);
+    auto levels = nlohmann::ordered_json::parse(std::ifstream(data / "levels.json"));
+    levels["levels"][1]["startTime"] = 6.0;
+    levels["levels"][1]["timePerCP"] = 0.0;
+    { std::ofstream(data / "levels.json") << levels.dump(2); }
+    {
+        std::ofstream(path("accept.jsonl")) << "{\"wait_node\": \"Canvas/RescueScreen\"}\n"
+                                               "{\"t\": 0.5, \"click\": \"Canvas/RescueScreen/AcceptBTN\"}\n";
+    }
+    const GameRun r = run("--level 1 --seed 4 --autopilot --until results --summary --max-sim-seconds 120 --data " +
+                          data.string() + " --script " + path("accept.jsonl"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto s = nlohmann::ordered_json::parse(r.out);
+    const double timeOut = 3.0 + 6.0;  // "GO!" and the cut clock
+    // Refused, the results would come at the time-out; rescued, the race rode on.
+    EXPECT_GT(s.at("sim_seconds").get<double>(), timeOut + 5.0) << s.dump();
+}
+
+// A step timed after the run's end fails the run with one line naming it.
+TEST_F(RaceCommand, AScriptStepPastTheEndFailsTheRun) {
+    { std::ofstream(path("late.jsonl")) << "{\"t\": 1, \"key_down\": \"up\"}\n{\"t\": 50, \"key_up\": \"up\"}\n"; }
+    const GameRun r = run("--level 0 --max-sim-seconds 5 --script " + path("late.jsonl"));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("late.jsonl: line 2: the run ended before this step was due"), std::string::npos) << r.err;
+}
+
 }  // namespace

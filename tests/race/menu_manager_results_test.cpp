@@ -31,7 +31,9 @@ struct FinishedRace {
         scene.begin();
         scene.runScaled(3.1);
     }
-    void finish(float clock, int rank, float airTime = 0.0f, float topSpeedTime = 0.0f) {
+    // The player crossed the end (`reachedEnd`) with `clock` on the clock in place `rank`.
+    void finish(float clock, int rank, float airTime = 0.0f, float topSpeedTime = 0.0f, bool reachedEnd = true) {
+        scene.chosenBike().node().getComponent<playerPosition>()->finishReached = reachedEnd;
         scene.rank->passedTime = clock;
         scene.rank->lastPlayerRank = rank;
         scene.chosenBonuses().totalAirTime = airTime;

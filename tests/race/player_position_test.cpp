@@ -153,28 +153,72 @@ TEST(playerPosition, ACheckpointAddsItsTimeOnce) {
     EXPECT_FALSE(cp->enabled());  // so it cannot count again
 }
 
-TEST(playerPosition, AFinishUnderTheRescueScreenStillEndsWithTheResults) {
+// Under the rescue screen the bike rolls on without control: nothing it rides through counts.
+// Taking the rescue puts it back on the last node it had really passed.
+TEST(playerPosition, NothingCountsUnderTheRescueScreen) {
     ProgressScene s;
+    s.go(1);
+    s.pass(30);
+    s.rank->passedTime = 0.01f;
+    s.frame();
+    ASSERT_TRUE(s.rescueScreen->activeSelf());
+    const float clock = s.rank->passedTime;
+    engine::Collider* cp = s.checkpoint("CP_3");
+    s.pp->onTriggerEnter(*cp);
+    s.pass(40);
+    s.pass(49);
+    s.frame(3);
+    EXPECT_EQ(s.pp->currentIndex, 31);
+    EXPECT_FALSE(s.pp->finishReached);
+    EXPECT_EQ(s.mm->checkPointsPassed, 0);
+    EXPECT_LE(s.rank->passedTime, clock);
+    EXPECT_TRUE(cp->enabled());  // still there to be collected after a rescue
+
+    s.mm->ResumeGameRewarded();
+    s.frame();
+    EXPECT_FALSE(s.resultsScreen->activeSelf());
+    EXPECT_FLOAT_EQ(s.bikeNode->position().z, 300.0f);  // node 30, the last one passed
+    s.pass(49);
+    s.frame();
+    EXPECT_TRUE(s.resultsScreen->activeSelf());
+    EXPECT_TRUE(s.mm->hasWon);
+}
+
+// A lost checkpoint race stays lost: a checkpoint and the finish crossed under the rescue
+// screen, then the rescue refused, is a lost race that pays nothing.
+TEST(playerPosition, ARefusedRescueIsALostRaceWhateverTheBikeRodeThrough) {
+    ProgressScene s;
+    s.store.setInt("PL_Money", 100);
     s.go(1);
     s.rank->passedTime = 0.01f;
     s.frame();
     ASSERT_TRUE(s.rescueScreen->activeSelf());
-    // The bike rolls on without control and crosses the end while the rescue is up.
+    s.pp->onTriggerEnter(*s.checkpoint("CP_1"));
     s.pass(49);
-    s.frame(3);
-    s.mm->ResumeGameRewarded();
-    s.frame();
+    s.frame(2);
+    s.mm->EndGameRewarded();
+    s.frame(2);
     EXPECT_TRUE(s.resultsScreen->activeSelf());
-    EXPECT_FALSE(s.rank->startCountingTime);
+    EXPECT_FALSE(s.pp->timedOut);
+    EXPECT_FALSE(s.mm->hasWon);
+    EXPECT_EQ(s.store.getInt("PL_Money"), 100);
+    EXPECT_EQ(s.store.getInt("LV1_Stars"), 0);
 
-    // Refusing the rescue shows the results at once.
-    ProgressScene r;
-    r.go(1);
-    r.rank->passedTime = 0.01f;
-    r.frame();
-    r.mm->EndGameRewarded();
-    EXPECT_TRUE(r.resultsScreen->activeSelf());
-    EXPECT_FALSE(r.pp->timedOut);
+    // After the results, too, triggers no longer count.
+    s.pp->onTriggerEnter(*s.checkpoint("CP_2"));
+    EXPECT_EQ(s.mm->checkPointsPassed, 0);
+}
+
+// The finish crossed in the physics step of the frame whose clock runs out is a finish.
+TEST(playerPosition, AFinishInTheFrameTheClockRunsOutWins) {
+    ProgressScene s;
+    s.go(1);
+    s.rank->passedTime = 0.001f;
+    s.pass(49);
+    s.frame();
+    EXPECT_FALSE(s.rescueScreen->activeSelf());
+    EXPECT_TRUE(s.resultsScreen->activeSelf());
+    EXPECT_FALSE(s.pp->timedOut);
 }
 
 // The built track's own triggers, entered by a body moved through them by the physics.

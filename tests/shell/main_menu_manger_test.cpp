@@ -58,7 +58,7 @@ struct Menu {
     Sprite_Saver* saver = nullptr;
     Info_Prompter* prompter = nullptr;
     engine::Node *musicObjs = nullptr, *soundObjs = nullptr, *garage = nullptr, *settings = nullptr,
-                 *exitPrompt = nullptr, *musicBTN = nullptr;
+                 *exitPrompt = nullptr, *musicBTN = nullptr, *noVideo = nullptr;
     engine::Animator *musicAnime = nullptr, *garageAnime = nullptr;
     engine::Button* controls = nullptr;
     engine::Image* exitImage = nullptr;
@@ -105,6 +105,7 @@ struct Menu {
         garageAnime->setController(states({Main_Menu_Manger::kGarageOpeningState}));
         settings = world.createNode("Settings");
         exitPrompt = world.createNode("ExitPrompt");
+        noVideo = world.createNode("NoVideo");
         musicBTN = world.createNode("MusicBTN", settings);
         for (const char* child : {"Image", "Text", "Text (1)"})
             world.createNode(child, musicBTN)->addComponent<engine::Image>()->colour = kGreen;
@@ -136,6 +137,7 @@ struct Menu {
         menu->mmSound = music;
         menu->versionText = version;
         menu->exitAdImg = exitImage;
+        menu->videoAdUnavailUI = noVideo;
         (void)b;
     }
 
@@ -276,6 +278,7 @@ TEST(MainMenuManger, ARaceThatAskedForTheGarageOpensItAtStart) {
 struct RewardCase {
     platform::RewardPolicy policy;
     int coinsAfter;
+    bool noVideoShown;  // the player is told that no advert could be watched
 };
 
 class MainMenuReward : public ::testing::TestWithParam<RewardCase> {};
@@ -297,13 +300,30 @@ TEST_P(MainMenuReward, GiveMoneyPaysOnlyForACompletedView) {
     dialog->find("Button_Yes")->getComponent<engine::Button>()->onClick.invoke();
     m.frames(600);
     EXPECT_EQ(store.getInt("PL_Money"), c.coinsAfter);
+    EXPECT_EQ(m.noVideo->activeSelf(), c.noVideoShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Policies, MainMenuReward,
-                         ::testing::Values(RewardCase{platform::RewardPolicy::Reward, 20000},
-                                           RewardCase{platform::RewardPolicy::Fail, 0},
-                                           RewardCase{platform::RewardPolicy::None, 0}),
+                         ::testing::Values(RewardCase{platform::RewardPolicy::Reward, 20000, false},
+                                           RewardCase{platform::RewardPolicy::Fail, 0, true},
+                                           RewardCase{platform::RewardPolicy::None, 0, false}),
                          [](const auto& info) { return std::string(platform::rewardPolicyName(info.param.policy)); });
+
+// A bridge with no host to show the advert: the request fails at once, tells the player and
+// leaves the game running.
+TEST(MainMenuManger, NoHostForTheRewardedAdvertShowsTheNoVideoPanel) {
+    platform::MemoryStore store;
+    store.setInt("FIR_TIME", 1);
+    Menu m(store);
+    adverts::buildAdvertBridge(m.world);
+    m.frames(1);
+    m.menu->GiveMoney();
+    AdEmpty::Instance()->rewardDialog->find("Button_Yes")->getComponent<engine::Button>()->onClick.invoke();
+    EXPECT_TRUE(m.noVideo->activeSelf());
+    EXPECT_FLOAT_EQ(m.world.time().timeScale, 1.0f);
+    EXPECT_FALSE(AdEmpty::Instance()->rewardPending());
+    EXPECT_EQ(store.getInt("PL_Money"), 0);
+}
 
 TEST(MainMenuManger, ConfirmExitAsksTheHostForTheQuitAdvert) {
     platform::MemoryStore store;

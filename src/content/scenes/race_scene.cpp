@@ -99,14 +99,17 @@ void bindClick(engine::Button* button, engine::Weak<Menu_Manager> mm, void (*op)
 }
 
 // The rescue and the double reward are paid for by watching a rewarded advert; without the
-// bridge (tests, tools) the action runs at once.
+// bridge (tests, tools) the action runs at once. An advert that fails says so.
 void bindRewarded(engine::Button* button, engine::Weak<Menu_Manager> mm, void (*op)(Menu_Manager&)) {
     button->onClick.add([mm, op] {
         auto action = [mm, op] {
             if (Menu_Manager* m = mm.get()) op(*m);
         };
+        auto failed = [mm] {
+            if (Menu_Manager* m = mm.get()) m->ShowVideoAdWarning(true);
+        };
         if (AdEmpty* bridge = AdEmpty::Instance())
-            bridge->ShowRewardPanel("", action);
+            bridge->ShowRewardPanel("", action, failed);
         else
             action();
     });
@@ -128,6 +131,7 @@ void bindButtons(const RaceScreen& s, Menu_Manager* menu) {
     bindClick(s.next2BTN, mm, [](Menu_Manager& m) { m.PlayNextRace(); });
     bindRewarded(s.rewardAdsDoubleBTN, mm, [](Menu_Manager& m) { m.DoubleFinalResult(); });
     bindClick(s.RetryBTN, mm, [](Menu_Manager& m) { m.Replay(0); });
+    bindClick(s.noVideoOk, mm, [](Menu_Manager& m) { m.ShowVideoAdWarning(false); });
     bindClick(s.homeButton, mm, [](Menu_Manager& m) { m.Home(); });
     bindClick(s.trialBuy, mm, [](Menu_Manager& m) { m.ConfimPurchasingTrialBike(); });
     bindClick(s.trialClose, mm, [](Menu_Manager& m) { m.ShowTrialBikePromptWindow(false); });
@@ -199,6 +203,7 @@ void wireMenuManager(Menu_Manager& m, const RaceScreen& s, const GameData& data)
     m.raceBTN = s.raceBTN;
     m.brakeBTN = s.brakeBTN;
     m.trialBikePurchasePrompt = s.trialBikePurchasePrompt;
+    m.videoAdUnavailUI = s.noVideo;
 }
 
 void wireRankManager(Rank_Manager& r, const RaceScreen& s, const RaceSettings& settings) {

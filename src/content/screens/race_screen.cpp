@@ -189,6 +189,16 @@ void buildRescueScreen(engine::World& world, engine::Node* canvas, RaceScreen& s
     s.rescueRefuse = button(world, "RefuseBTN", s.rescueScreen, kCentre, {150, -110}, {260, 80}, "不用了");
 }
 
+void buildNoVideo(engine::World& world, engine::Node* canvas, RaceScreen& s) {
+    s.noVideo = screen(world, "NoVideo", canvas, {0.0f, 0.0f, 0.0f, 0.5f});
+    engine::Node* box = centred(world, "Box", s.noVideo, kCentre, {0, 0}, {700, 340});
+    fill(box, kPanel, true);
+    textWidget(world, "Title", box, kTop, {0, -50}, {640, 60}, "提示", 40);
+    textWidget(world, "Body", box, kCentre, {0, 10}, {620, 100}, "暂时没有可观看的视频，请稍后再试。", 30);
+    s.noVideoOk = button(world, "OkBTN", s.noVideo, kCentre, {0, -110}, {240, 70}, "确定");
+    s.noVideo->setActive(false);
+}
+
 // Two headings, shown by the outcome.
 void headings(engine::World& world, engine::Node* page, vec2 at, engine::Node*& won, engine::Node*& lost) {
     won = centred(world, "WonHeading", page, kTop, at, {700, 90});
@@ -328,6 +338,7 @@ RaceScreen buildRaceScreen(engine::World& world, int levelCount, engine::Node* p
     buildRescueScreen(world, s.canvas, s);
     buildResults(world, s.canvas, s);
     buildTrialPrompt(world, s.canvas, s);
+    buildNoVideo(world, s.canvas, s);
     buildPauseMenu(world, s.canvas, s);
     buildLevelSelection(world, s.canvas, levelCount, s);
     return s;

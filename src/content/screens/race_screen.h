@@ -31,6 +31,7 @@ namespace content {
 //   Canvas/PauseMenu                 ResumeBTN, RetryBTN, HomeBTN, SoundBTN (Status),
 //                                    TouchBTN, TiltBTN
 //   Canvas/RescueScreen              AcceptBTN, RefuseBTN
+//   Canvas/NoVideo                   no rewarded advert could be watched: OkBTN
 //   Canvas/GameOver                  Page1 (WonHeading, LostHeading, RaceScreen1, CPScreen1,
 //                                    NextBTN, SkipBTN), Page2 (WonHeading, LostHeading,
 //                                    VictoryText, Position, Stars, Rows, Rewards, DoubleBTN,
@@ -83,6 +84,10 @@ struct RaceScreen {
     engine::Node* rescueScreen = nullptr;
     engine::Button* rescueAccept = nullptr;
     engine::Button* rescueRefuse = nullptr;
+
+    // Told when a rewarded advert (the rescue, the double reward) failed or was unavailable.
+    engine::Node* noVideo = nullptr;
+    engine::Button* noVideoOk = nullptr;
 
     // Results.
     engine::Node* gameOverScreen = nullptr;
