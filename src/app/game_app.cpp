@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -44,6 +45,7 @@
 #include "platform/store_path.h"
 #include "platform/system_local_clock.h"
 #include "race/menu_manager.h"
+#include "shell/language_setting.h"
 
 namespace {
 
@@ -354,6 +356,10 @@ int runGame(const LaunchOptions& options) {
     world.random().setSeed(seed);
     world.services().set<platform::KeyValueStore>(opened.store.get());
     world.services().set<content::GameData>(&data);
+    shell::applyStartLanguage(data.texts, *opened.store, options.language,
+                              shell::systemLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                                    std::getenv("LANG")));
+    world.services().set<engine::TextCatalog>(&data.texts);
     world.services().set<platform::GameService>(gameService.get());
     world.services().set<platform::Permissions>(&permissions);
     world.services().set<platform::Browser>(&browser);

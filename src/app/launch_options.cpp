@@ -117,6 +117,9 @@ ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::ve
         ->check(CLI::IsMember({"reward", "fail", "none"}));
     cli.add_option("--data", o.dataDir,
                    "Game data folder (default: the source tree's data/ from a build, else the installed one)");
+    cli.add_option("--language", o.language,
+                   "Language of the game's texts for this run only (zh or en); the stored setting stays as it is")
+        ->check(CLI::IsMember({"zh", "en"}));
     cli.add_flag("--summary", o.summary, "At exit print one JSON object with the run's results on standard output");
     auto* maxSimOption =
         cli.add_option("--max-sim-seconds", o.maxSimSeconds,

@@ -33,6 +33,7 @@ struct LaunchOptions {
     std::string scriptPath;             // timed inputs (app/run_script.h); empty: none
     std::string hostReward = "reward";  // the desktop host's answer to a rewarded advert
     std::string dataDir;                // empty: located (content/loaders/data_dir.h)
+    std::string language;               // "zh" or "en" for this run only; empty: the stored setting
     bool summary = false;               // print one JSON object on stdout at exit
     double maxSimSeconds = 300.0;       // headless race runs stop after this much game time
     bool maxSimSecondsGiven = false;    // the limit was asked for: it then also ends a windowed run

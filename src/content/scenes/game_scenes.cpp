@@ -52,6 +52,9 @@ LoadResult<GameData> loadGameData(const std::string& dataDir) {
     auto menu = loadMenuSettings(dataDir);
     if (!menu.isValid()) return LoadResult<GameData>::fail(menu.error);
     data.menu = std::move(*menu);
+    auto texts = loadTextCatalog(dataDir);
+    if (!texts.isValid()) return LoadResult<GameData>::fail(texts.error);
+    data.texts = std::move(*texts);
     return LoadResult<GameData>::ok(std::move(data));
 }
 

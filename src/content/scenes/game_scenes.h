@@ -11,6 +11,7 @@
 #include "content/loaders/promotion_settings.h"
 #include "content/track/race_content.h"
 #include "content/loaders/race_settings.h"
+#include "content/loaders/text_catalog_file.h"
 #include "content/loaders/upgrade_tables.h"
 
 namespace engine {
@@ -31,6 +32,9 @@ struct GameData {
     GarageData garage;       // prices, keys and viewpoints of the garage, one bike entry per bike
     PromotionSettings promotion;
     MenuSettings menu;
+    // Every text the player sees, in every language (data/text/*.json); the runner lists it
+    // in world.services() as the engine::TextCatalog.
+    engine::TextCatalog texts;
     // The command line's choices for a race scene started on its own (without the menu): they
     // go into the Player_DB it then makes. None: level 0, customBikeChoice, skin 0.
     std::optional<int> level;
@@ -42,7 +46,7 @@ struct GameData {
 };
 
 // Reads data/bikes.json, data/tracks/*.json, data/levels.json, data/race.json,
-// data/upgrades.json, data/garage.json, data/promotion.json and data/menu.json below dataDir. The error is the loader's one line naming the file,
+// data/upgrades.json, data/garage.json, data/promotion.json, data/menu.json and data/text/*.json below dataDir. The error is the loader's one line naming the file,
 // the record and the field.
 LoadResult<GameData> loadGameData(const std::string& dataDir);
 

@@ -25,9 +25,12 @@
 #include "engine/rotation.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_catalog.h"
 #include "engine/world.h"
+#include "platform/key_value_store.h"
 #include "race/pf_value.h"
 #include "shell/exit_ads.h"
+#include "shell/language_setting.h"
 #include "shell/main_menu_manger.h"
 #include "shell/permission_adder.h"
 #include "shell/transition_manager.h"
@@ -178,6 +181,12 @@ void buildMenu(engine::World& world, const GameData& data) {
     wireMenuManager(*menu, screens, data);
     menu->soundObjs = soundObjs;
     bindMenuButtons(screens, menu, exitAds);
+    // Every text shown by id follows the new language at once; nothing is rebuilt.
+    screens.languageButton->onClick.add([&world] {
+        auto* texts = world.services().get<engine::TextCatalog>();
+        auto* store = world.services().get<platform::KeyValueStore>();
+        if (texts && store) shell::switchToNextLanguage(*texts, *store);
+    });
     addCoinLabel(screens);
     addSpecialOffer(world, screens, data, menu);
     addPermissionPrompt(world, screens);

@@ -67,14 +67,14 @@ std::shared_ptr<engine::AnimatorController> toggleController() {
 // A switch in its "on" look. The knob sits on the label of the current state: "Text" (ON)
 // on the left, "Text (1)" (OFF) on the right.
 engine::Button* toggleSwitch(engine::World& world, const std::string& name, engine::Node* parent, vec2 position,
-                             const std::string& caption, engine::Animator*& animator) {
-    textWidget(world, name + "Label", parent, kCentre, position + vec2(-200, 0), {200, 64}, caption, 34);
+                             const std::string& captionId, engine::Animator*& animator) {
+    textWidget(world, name + "Label", parent, kCentre, position + vec2(-200, 0), {200, 64}, captionId, 34);
     engine::Button* b = button(world, name, parent, kCentre, position + vec2(60, 0), {200, 64}, "", kTrack);
     engine::Node* knob = centred(world, "Image", &b->node(), kCentre, {0, 0}, {96, 56});
     fill(knob, kSwitchOn);
     knob->setLocalPosition(kKnobOn);
-    textWidget(world, "Text", &b->node(), kCentre, {-52, 0}, {96, 56}, "ON", 24)->colour = kBlack;
-    textWidget(world, "Text (1)", &b->node(), kCentre, {52, 0}, {96, 56}, "OFF", 24)->colour = kWhite;
+    textWidget(world, "Text", &b->node(), kCentre, {-52, 0}, {96, 56}, "settings.on", 24)->colour = kBlack;
+    textWidget(world, "Text (1)", &b->node(), kCentre, {52, 0}, {96, 56}, "settings.off", 24)->colour = kWhite;
     animator = b->node().addComponent<engine::Animator>();
     animator->updateMode = engine::AnimatorUpdateMode::Unscaled;
     animator->setController(toggleController());
@@ -82,49 +82,51 @@ engine::Button* toggleSwitch(engine::World& world, const std::string& name, engi
 }
 
 engine::Node* dialog(engine::World& world, const std::string& name, engine::Node* canvas, vec2 size,
-                     const std::string& title) {
+                     const std::string& titleId) {
     engine::Node* shade = screen(world, name, canvas, vec4(0.0f, 0.0f, 0.0f, 0.55f));
     engine::Node* panel = centred(world, "Panel", shade, kCentre, {0, 0}, size);
     fill(panel, kDialog, true);
-    textWidget(world, "Title", panel, kTop, {0, -50}, {size.x - 40, 60}, title, 40)->colour = kGold;
+    textWidget(world, "Title", panel, kTop, {0, -50}, {size.x - 40, 60}, titleId, 40)->colour = kGold;
     return shade;
 }
 
 engine::Button* menuButton(engine::World& world, const std::string& name, engine::Node* parent, vec2 anchor,
-                           vec2 position, vec2 size, const std::string& caption, vec4 colour = kButton) {
-    return button(world, name, parent, anchor, position, size, caption, colour, 34);
+                           vec2 position, vec2 size, const std::string& captionId, vec4 colour = kButton) {
+    return button(world, name, parent, anchor, position, size, captionId, colour, 34);
 }
 
 void buildMainMenu(engine::World& world, MenuScreens& s) {
     engine::Node* menu = world.createNode("MainMenu", s.canvas);
     menu->addComponent<engine::RectTransform>()->setStretch();
     s.mainMenu = menu;
-    s.playButton = button(world, "PlayBTN", menu, kCentre, {0, -40}, {340, 110}, "开始", kButtonWarm, 52);
-    s.settingsButton = menuButton(world, "SettingsBTN", menu, kBottomLeft, {120, 70}, {200, 72}, "设置");
-    s.moreGamesButton = menuButton(world, "MoreGamesBTN", menu, kBottomLeft, {340, 70}, {200, 72}, "更多游戏");
-    s.privacyButton = menuButton(world, "PrivacyBTN", menu, kBottomLeft, {560, 70}, {200, 72}, "隐私政策");
-    s.exitButton = menuButton(world, "ExitBTN", menu, kBottomRight, {-120, 70}, {200, 72}, "退出");
-    s.freeCoinsButton = menuButton(world, "FreeCoinsBTN", menu, kTopRight, {-170, -140}, {280, 72}, "免费金币",
+    s.playButton = button(world, "PlayBTN", menu, kCentre, {0, -40}, {340, 110}, "menu.play", kButtonWarm, 52);
+    s.settingsButton = menuButton(world, "SettingsBTN", menu, kBottomLeft, {120, 70}, {200, 72}, "menu.settings");
+    s.moreGamesButton = menuButton(world, "MoreGamesBTN", menu, kBottomLeft, {340, 70}, {200, 72}, "menu.more_games");
+    s.privacyButton = menuButton(world, "PrivacyBTN", menu, kBottomLeft, {560, 70}, {200, 72}, "menu.privacy");
+    s.exitButton = menuButton(world, "ExitBTN", menu, kBottomRight, {-120, 70}, {200, 72}, "menu.exit");
+    s.freeCoinsButton = menuButton(world, "FreeCoinsBTN", menu, kTopRight, {-170, -140}, {280, 72}, "menu.free_coins",
                                    {0.2f, 0.65f, 0.3f, 0.95f});
     s.offerButton =
-        menuButton(world, "OfferBTN", menu, kTopRight, {-170, -240}, {280, 96}, "限时特惠", {0.8f, 0.2f, 0.35f, 0.95f});
+        menuButton(world, "OfferBTN", menu, kTopRight, {-170, -240}, {280, 96}, "menu.offer", {0.8f, 0.2f, 0.35f, 0.95f});
     s.offerButton->node().find("Label")->getComponent<engine::RectTransform>()->setStretch({0, 30}, {0, 0});
     s.offerTimeLeft = textWidget(world, "TimeLeft", &s.offerButton->node(), kBottom, {0, 20}, {260, 36}, "", 26);
 
     s.coins = centred(world, "Coins", menu, kTopRight, {-170, -50}, {280, 64});
     fill(s.coins, kPanel);
-    textWidget(world, "Icon", s.coins, kLeft, {36, 0}, {50, 50}, "金币", 22)->colour = kGold;
-    textWidget(world, "Value", s.coins, kCentre, {30, 0}, {200, 56}, "0", 34);
+    textWidget(world, "Icon", s.coins, kLeft, {36, 0}, {50, 50}, "menu.coins", 22)->colour = kGold;
+    textWidget(world, "Value", s.coins, kCentre, {30, 0}, {200, 56}, "", 34)->setText("0");
     s.profileName =
         textWidget(world, "Profile", menu, kTopLeft, {170, -50}, {300, 56}, "", 30, engine::TextAlignment::MiddleLeft);
     s.versionText = textWidget(world, "Version", menu, kBottomRight, {-120, 16}, {220, 30}, "", 20);
 }
 
 void buildSettings(engine::World& world, MenuScreens& s) {
-    s.settingsDialogue = dialog(world, "Settings", s.canvas, {720, 520}, "设置");
+    s.settingsDialogue = dialog(world, "Settings", s.canvas, {720, 620}, "settings.title");
     engine::Node* panel = s.settingsDialogue->find("Panel");
-    s.musicButton = toggleSwitch(world, "MusicBTN", panel, {0, 110}, "音乐", s.musicAnime);
-    s.soundButton = toggleSwitch(world, "SoundBTN", panel, {0, 20}, "音效", s.soundAnime);
+    textWidget(world, "LanguageLabel", panel, kCentre, {-200, 190}, {200, 64}, "settings.language", 34);
+    s.languageButton = menuButton(world, "LanguageBTN", s.settingsDialogue, kCentre, {60, 190}, {200, 64}, "language.name");
+    s.musicButton = toggleSwitch(world, "MusicBTN", panel, {0, 110}, "settings.music", s.musicAnime);
+    s.soundButton = toggleSwitch(world, "SoundBTN", panel, {0, 20}, "settings.sound", s.soundAnime);
     s.musicBTN = &s.musicButton->node();
     s.soundBTN = &s.soundButton->node();
     // Moved next to its siblings so scripts find the switches as Settings/MusicBTN.
@@ -133,60 +135,60 @@ void buildSettings(engine::World& world, MenuScreens& s) {
 
     s.tiltSprite = menu_pictures::tiltPicture(128);
     s.tchSprite = menu_pictures::touchPicture(128);
-    textWidget(world, "ControlsLabel", panel, kCentre, {-140, -80}, {200, 64}, "操控", 34);
+    textWidget(world, "ControlsLabel", panel, kCentre, {-140, -80}, {200, 64}, "settings.controls", 34);
     s.controlsButton = button(world, "ControlsBTN", s.settingsDialogue, kCentre, {60, -80}, {110, 110}, "", vec4(1.0f));
     s.controlsButton->node().getComponent<engine::Image>()->picture = s.tchSprite;
-    s.consentButton = menuButton(world, "ConsentBTN", s.settingsDialogue, kCentre, {-150, -200}, {240, 64}, "数据设置");
-    s.settingsClose = menuButton(world, "CloseBTN", s.settingsDialogue, kCentre, {150, -200}, {240, 64}, "关闭");
+    s.consentButton = menuButton(world, "ConsentBTN", s.settingsDialogue, kCentre, {-150, -200}, {240, 64}, "settings.consent");
+    s.settingsClose = menuButton(world, "CloseBTN", s.settingsDialogue, kCentre, {150, -200}, {240, 64}, "common.close");
 }
 
 void buildExitPrompt(engine::World& world, MenuScreens& s) {
-    s.exitPromptScreen = dialog(world, "ExitPrompt", s.canvas, {760, 600}, "确定要退出游戏吗？");
+    s.exitPromptScreen = dialog(world, "ExitPrompt", s.canvas, {760, 600}, "exit.title");
     s.exitAdButton = button(world, "ExitAdImg", s.exitPromptScreen, kCentre, {0, 20}, {560, 315}, "", vec4(1.0f));
     s.exitAdImg = s.exitAdButton->node().getComponent<engine::Image>();
     s.exitAdImg->preserveAspect = true;
-    s.exitYes = menuButton(world, "YesBTN", s.exitPromptScreen, kCentre, {-150, -225}, {240, 72}, "是", kButtonWarm);
-    s.exitNo = menuButton(world, "NoBTN", s.exitPromptScreen, kCentre, {150, -225}, {240, 72}, "否");
+    s.exitYes = menuButton(world, "YesBTN", s.exitPromptScreen, kCentre, {-150, -225}, {240, 72}, "common.yes", kButtonWarm);
+    s.exitNo = menuButton(world, "NoBTN", s.exitPromptScreen, kCentre, {150, -225}, {240, 72}, "common.no");
 }
 
 void buildSpecialOffer(engine::World& world, MenuScreens& s) {
-    s.specialOfferWindow = dialog(world, "SpecialOffer", s.canvas, {820, 580}, "限时特惠");
+    s.specialOfferWindow = dialog(world, "SpecialOffer", s.canvas, {820, 580}, "offer.title");
     s.bikeAndCoins = centred(world, "BikeAndCoins", s.specialOfferWindow, kCentre, {0, 40}, {760, 320});
     // A light card, so dark paintwork stands out from the dark window.
     fill(centred(world, "Card", s.bikeAndCoins, kCentre, {-110, 0}, {500, 270}), {0.82f, 0.85f, 0.9f, 1.0f});
     engine::Node* bike = centred(world, "BikeImage", s.bikeAndCoins, kCentre, {-110, 0}, {480, 240});
     s.bikeImage = fill(bike, vec4(1.0f));
     s.bikeImage->preserveAspect = true;
-    textWidget(world, "Coins", s.bikeAndCoins, kCentre, {250, 0}, {240, 120}, "购车立减\n限时优惠", 34)->colour = kGold;
-    s.adsObj = menuButton(world, "AdsObj", s.specialOfferWindow, kCentre, {-190, -210}, {320, 72}, "看广告领金币",
+    textWidget(world, "Coins", s.bikeAndCoins, kCentre, {250, 0}, {240, 120}, "offer.card", 34)->colour = kGold;
+    s.adsObj = menuButton(world, "AdsObj", s.specialOfferWindow, kCentre, {-190, -210}, {320, 72}, "offer.watch_ad",
                           {0.2f, 0.65f, 0.3f, 0.95f});
     s.offerGarage =
-        menuButton(world, "GarageBTN", s.specialOfferWindow, kCentre, {190, -210}, {320, 72}, "去车库", kButtonWarm);
-    s.offerClose = menuButton(world, "CloseBTN", s.specialOfferWindow, kCentre, {360, 240}, {64, 64}, "X");
+        menuButton(world, "GarageBTN", s.specialOfferWindow, kCentre, {190, -210}, {320, 72}, "offer.garage", kButtonWarm);
+    s.offerClose = menuButton(world, "CloseBTN", s.specialOfferWindow, kCentre, {360, 240}, {64, 64}, "common.close_mark");
 }
 
 void buildInfoPanels(engine::World& world, MenuScreens& s) {
-    s.privacyPolicyObj = dialog(world, "PrivacyPolicy", s.canvas, {760, 480}, "隐私政策");
+    s.privacyPolicyObj = dialog(world, "PrivacyPolicy", s.canvas, {760, 480}, "privacy.title");
     textWidget(world, "Body", s.privacyPolicyObj, kCentre, {0, 30}, {660, 200},
-               "我们重视您的隐私。\n点击下方按钮，在浏览器中阅读完整的隐私政策。", 28);
-    s.privacyOpen = menuButton(world, "OpenBTN", s.privacyPolicyObj, kCentre, {-150, -160}, {240, 64}, "阅读全文");
-    s.privacyClose = menuButton(world, "CloseBTN", s.privacyPolicyObj, kCentre, {150, -160}, {240, 64}, "关闭");
+               "privacy.body", 28);
+    s.privacyOpen = menuButton(world, "OpenBTN", s.privacyPolicyObj, kCentre, {-150, -160}, {240, 64}, "privacy.open");
+    s.privacyClose = menuButton(world, "CloseBTN", s.privacyPolicyObj, kCentre, {150, -160}, {240, 64}, "common.close");
 
-    s.GDPRConcent = dialog(world, "Consent", s.canvas, {760, 480}, "数据使用说明");
+    s.GDPRConcent = dialog(world, "Consent", s.canvas, {760, 480}, "consent.title");
     textWidget(world, "Body", s.GDPRConcent, kCentre, {0, 30}, {660, 200},
-               "本游戏使用设备信息投放广告和改进体验。\n详情请查看隐私政策。", 28);
-    s.consentOk = menuButton(world, "OkBTN", s.GDPRConcent, kCentre, {0, -160}, {240, 64}, "确定");
+               "consent.body", 28);
+    s.consentOk = menuButton(world, "OkBTN", s.GDPRConcent, kCentre, {0, -160}, {240, 64}, "common.ok");
 
-    s.videoAdUnavailUI = dialog(world, "NoVideo", s.canvas, {700, 380}, "提示");
-    textWidget(world, "Body", s.videoAdUnavailUI, kCentre, {0, 10}, {620, 120}, "暂时没有可观看的视频，请稍后再试。",
+    s.videoAdUnavailUI = dialog(world, "NoVideo", s.canvas, {700, 380}, "no_video.title");
+    textWidget(world, "Body", s.videoAdUnavailUI, kCentre, {0, 10}, {620, 120}, "no_video.body",
                30);
-    s.videoOk = menuButton(world, "OkBTN", s.videoAdUnavailUI, kCentre, {0, -110}, {240, 64}, "确定");
+    s.videoOk = menuButton(world, "OkBTN", s.videoAdUnavailUI, kCentre, {0, -110}, {240, 64}, "common.ok");
 
-    s.permissionInterface = dialog(world, "Permissions", s.canvas, {760, 460}, "权限申请");
+    s.permissionInterface = dialog(world, "Permissions", s.canvas, {760, 460}, "permissions.title");
     textWidget(world, "Body", s.permissionInterface, kCentre, {0, 50}, {660, 120},
-               "游戏需要存储和电话权限才能保存进度。", 30);
+               "permissions.body", 30);
     s.permissionStatus = textWidget(world, "Status", s.permissionInterface, kCentre, {0, -40}, {660, 50}, "", 22);
-    s.permissionOk = menuButton(world, "OkBTN", s.permissionInterface, kCentre, {0, -150}, {240, 64}, "确定");
+    s.permissionOk = menuButton(world, "OkBTN", s.permissionInterface, kCentre, {0, -150}, {240, 64}, "common.ok");
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ struct MenuScreens {
     engine::Button* soundButton = nullptr;
     engine::Button* controlsButton = nullptr;
     engine::Button* consentButton = nullptr;
+    engine::Button* languageButton = nullptr;  // shows the current language; a press switches to the next
     engine::Button* settingsClose = nullptr;
     std::shared_ptr<engine::Bitmap> tiltSprite, tchSprite;
 

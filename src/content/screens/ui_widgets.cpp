@@ -36,20 +36,20 @@ engine::Image* fill(engine::Node* n, vec4 colour, bool catchesPointers) {
     return image;
 }
 
-engine::Text* label(engine::Node* n, const std::string& text, int fontSize,
+engine::Text* label(engine::Node* n, const std::string& textId, int fontSize,
                     engine::TextAlignment alignment) {
     auto* t = n->addComponent<engine::Text>();
     t->fontSize = fontSize;
     t->alignment = alignment;
     t->horizontalOverflow = engine::HorizontalOverflow::Overflow;
-    t->setText(text);
+    if (!textId.empty()) t->setTextId(textId);
     return t;
 }
 
 engine::Text* textWidget(engine::World& world, const std::string& name, engine::Node* parent, vec2 anchor,
-                         vec2 position, vec2 size, const std::string& text, int fontSize,
+                         vec2 position, vec2 size, const std::string& textId, int fontSize,
                          engine::TextAlignment alignment) {
-    return label(centred(world, name, parent, anchor, position, size), text, fontSize, alignment);
+    return label(centred(world, name, parent, anchor, position, size), textId, fontSize, alignment);
 }
 
 // A full-screen panel that keeps pointers from the race screen below it.
@@ -62,14 +62,14 @@ engine::Node* screen(engine::World& world, const std::string& name, engine::Node
 
 // A coloured button with a centred caption on a child "Label".
 engine::Button* button(engine::World& world, const std::string& name, engine::Node* parent, vec2 anchor, vec2 position,
-                       vec2 size, const std::string& caption, vec4 colour, int fontSize) {
+                       vec2 size, const std::string& captionId, vec4 colour, int fontSize) {
     engine::Node* n = centred(world, name, parent, anchor, position, size);
     fill(n, colour, true);
     auto* b = n->addComponent<engine::Button>();
-    if (!caption.empty()) {
+    if (!captionId.empty()) {
         engine::Node* text = world.createNode("Label", n);
         text->addComponent<engine::RectTransform>()->setStretch();
-        label(text, caption, fontSize);
+        label(text, captionId, fontSize);
     }
     return b;
 }

@@ -16,7 +16,8 @@ class World;
 }  // namespace engine
 
 // Small builders for the screens of both scenes: anchored widget nodes, plain panels, labels
-// and buttons in the game's look, on a 1280 x 720 reference canvas.
+// and buttons in the game's look, on a 1280 x 720 reference canvas. Texts are ids of the text
+// catalogue (data/text/*.json); an empty id leaves the widget without a text.
 namespace content::ui_widgets {
 
 inline const glm::vec4 kPanel{0.03f, 0.04f, 0.07f, 0.82f};
@@ -43,16 +44,16 @@ engine::Node* centred(engine::World& world, const std::string& name, engine::Nod
                       glm::vec2 position, glm::vec2 size);
 // A plain colour over the node's rectangle; catchesPointers makes it block the widgets below.
 engine::Image* fill(engine::Node* n, glm::vec4 colour, bool catchesPointers = false);
-engine::Text* label(engine::Node* n, const std::string& text, int fontSize,
+engine::Text* label(engine::Node* n, const std::string& textId, int fontSize,
                     engine::TextAlignment alignment = engine::TextAlignment::MiddleCenter);
 engine::Text* textWidget(engine::World& world, const std::string& name, engine::Node* parent, glm::vec2 anchor,
-                         glm::vec2 position, glm::vec2 size, const std::string& text, int fontSize,
+                         glm::vec2 position, glm::vec2 size, const std::string& textId, int fontSize,
                          engine::TextAlignment alignment = engine::TextAlignment::MiddleCenter);
 // A full-screen panel that keeps pointers from the screens below it.
 engine::Node* screen(engine::World& world, const std::string& name, engine::Node* parent, glm::vec4 shade = kPanel);
-// A coloured button with a centred caption on a child "Label" (none when caption is empty).
+// A coloured button with a centred caption on a child "Label" (none when captionId is empty).
 engine::Button* button(engine::World& world, const std::string& name, engine::Node* parent, glm::vec2 anchor,
-                       glm::vec2 position, glm::vec2 size, const std::string& caption, glm::vec4 colour = kButton,
+                       glm::vec2 position, glm::vec2 size, const std::string& captionId, glm::vec4 colour = kButton,
                        int fontSize = 30);
 // A five-pointed star filling a square picture, anti-aliased.
 std::shared_ptr<engine::Bitmap> starPicture(int size, glm::u8vec4 colour);

@@ -2,6 +2,7 @@
 
 #include "engine/ui/font_set.h"
 #include "engine/ui/utf8.h"
+#include "engine/world.h"
 
 namespace engine {
 namespace {
@@ -14,11 +15,41 @@ bool sameSettings(const TextLayoutSettings& a, const TextLayoutSettings& b) {
 
 }  // namespace
 
-void Text::setText(std::string text) {
+const std::string& Text::text() const {
+    refresh();
+    return text_;
+}
+
+void Text::assign(std::string text) const {
     if (text == text_) return;
     text_ = std::move(text);
     decoded_ = decodeUtf8(text_);
     ++textVersion_;
+}
+
+void Text::setText(std::string text) {
+    id_.clear();
+    args_.clear();
+    catalog_ = nullptr;
+    assign(std::move(text));
+}
+
+void Text::setTextId(std::string id, TextArgs args) {
+    id_ = std::move(id);
+    args_ = std::move(args);
+    catalog_ = world().services().get<TextCatalog>();
+    if (!catalog_) {
+        assign(id_);
+        return;
+    }
+    catalogVersion_ = catalog_->version();
+    assign(catalog_->text(id_, args_));
+}
+
+void Text::refresh() const {
+    if (!catalog_ || catalog_->version() == catalogVersion_) return;
+    catalogVersion_ = catalog_->version();
+    assign(catalog_->text(id_, args_));
 }
 
 const TextLayout* Text::layout(FontSet& fonts, float pixelsPerUnit, const UiRect& rect) {
@@ -31,6 +62,7 @@ const TextLayout* Text::layout(FontSet& fonts, float pixelsPerUnit, const UiRect
     s.lineSpacing = lineSpacing;
     s.rectMin = rect.min;
     s.rectMax = rect.max;
+    refresh();
     if (layoutVersion_ != textVersion_ || layoutFonts_ != &fonts || !sameSettings(s, layoutSettings_)) {
         layout_ = layoutText(fonts, decoded_, s);
         layoutVersion_ = textVersion_;
@@ -41,6 +73,7 @@ const TextLayout* Text::layout(FontSet& fonts, float pixelsPerUnit, const UiRect
 }
 
 void Text::populate(UiBuildContext& ctx, const UiRect& rect) {
+    refresh();
     if (!ctx.fonts || decoded_.empty()) return;
     const TextLayout* l = layout(*ctx.fonts, ctx.scale, rect);
     if (!l) return;

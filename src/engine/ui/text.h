@@ -4,17 +4,24 @@
 #include <string>
 
 #include "engine/ui/graphic.h"
+#include "engine/ui/text_catalog.h"
 #include "engine/ui/text_layout.h"
 
 namespace engine {
 
-// A UTF-8 text drawn in the node's rectangle with the UI font.
+// A UTF-8 text drawn in the node's rectangle with the UI font: either a plain string
+// (setText: names, numbers) or a text of the catalogue by id (setTextId), which follows a
+// change of language at once.
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }  // labels never swallow the taps meant for their button
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const;
     void setText(std::string text);
+    // Shows the catalogue's text `id` (TextCatalog in world.services()) with its placeholders
+    // filled from args; without a catalogue the id itself shows.
+    void setTextId(std::string id, TextArgs args = {});
+    const std::string& textId() const { return id_; }  // empty for a plain string
 
     int fontSize = 14;  // canvas units per em
     TextAlignment alignment = TextAlignment::UpperLeft;
@@ -28,9 +35,17 @@ public:
     const TextLayout* layout(FontSet& fonts, float pixelsPerUnit, const UiRect& rect);
 
 private:
-    std::string text_;
-    std::u32string decoded_;
-    std::uint64_t textVersion_ = 0;
+    void assign(std::string text) const;
+    // Resolves the id again when the catalogue's language changed.
+    void refresh() const;
+
+    mutable std::string text_;
+    mutable std::u32string decoded_;
+    mutable std::uint64_t textVersion_ = 0;
+    std::string id_;
+    TextArgs args_;
+    const TextCatalog* catalog_ = nullptr;
+    mutable std::uint64_t catalogVersion_ = 0;
     // What the cached layout was made from.
     std::uint64_t layoutVersion_ = ~std::uint64_t{0};
     TextLayoutSettings layoutSettings_;

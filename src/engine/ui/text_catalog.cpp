@@ -1,0 +1,121 @@
+#include "engine/ui/text_catalog.h"
+
+namespace engine {
+namespace {
+
+bool isNameChar(char c, bool first) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return first ? letter : letter || (c >= '0' && c <= '9');
+}
+
+// Walks a pattern: literal runs go to `literal`, placeholders to `placeholder`. Returns an
+// error for a malformed brace.
+template <class Literal, class Placeholder>
+std::string walkPattern(std::string_view p, Literal&& literal, Placeholder&& placeholder) {
+    std::size_t i = 0;
+    while (i < p.size()) {
+        const char c = p[i];
+        if ((c == '{' || c == '}') && i + 1 < p.size() && p[i + 1] == c) {
+            literal(std::string_view(&p[i], 1));
+            i += 2;
+            continue;
+        }
+        if (c == '}') return "a lone } (write }} for a brace)";
+        if (c != '{') {
+            std::size_t j = i;
+            while (j < p.size() && p[j] != '{' && p[j] != '}') ++j;
+            literal(p.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        const std::size_t close = p.find('}', i + 1);
+        if (close == std::string_view::npos) return "an unclosed { (write {{ for a brace)";
+        const std::string_view name = p.substr(i + 1, close - i - 1);
+        bool ok = !name.empty();
+        for (std::size_t k = 0; k < name.size() && ok; ++k) ok = isNameChar(name[k], k == 0);
+        if (!ok) return "bad placeholder name {" + std::string(name) + "} (letters, digits and _)";
+        placeholder(name);
+        i = close + 1;
+    }
+    return {};
+}
+
+}  // namespace
+
+void TextCatalog::addLanguage(Language language) {
+    for (Language& l : languages_) {
+        if (l.code == language.code) {
+            l = std::move(language);
+            ++version_;
+            return;
+        }
+    }
+    languages_.push_back(std::move(language));
+    ++version_;
+}
+
+const TextCatalog::Language* TextCatalog::find(std::string_view code) const {
+    for (const Language& l : languages_)
+        if (l.code == code) return &l;
+    return nullptr;
+}
+
+bool TextCatalog::setLanguage(std::string_view code) {
+    for (std::size_t i = 0; i < languages_.size(); ++i) {
+        if (languages_[i].code != code) continue;
+        if (i != current_) {
+            current_ = i;
+            ++version_;
+        }
+        return true;
+    }
+    return false;
+}
+
+const std::string& TextCatalog::language() const {
+    static const std::string none;
+    return languages_.empty() ? none : languages_[current_].code;
+}
+
+bool TextCatalog::has(std::string_view id) const {
+    return !languages_.empty() && languages_[current_].texts.count(id) > 0;
+}
+
+std::string TextCatalog::text(std::string_view id, const TextArgs& args) const {
+    if (!languages_.empty()) {
+        const auto& texts = languages_[current_].texts;
+        if (auto it = texts.find(id); it != texts.end()) return fillPlaceholders(it->second, args);
+    }
+    unknownIds_.emplace(id);
+    return std::string(id);
+}
+
+std::string fillPlaceholders(std::string_view pattern, const TextArgs& args) {
+    std::string out;
+    out.reserve(pattern.size());
+    const std::string error = walkPattern(
+        pattern, [&](std::string_view s) { out += s; },
+        [&](std::string_view name) {
+            for (const auto& [key, value] : args) {
+                if (key == name) {
+                    out += value;
+                    return;
+                }
+            }
+            out += '{';
+            out += name;
+            out += '}';
+        });
+    // The catalogue's loader rejects malformed patterns; one that slipped through shows as written.
+    return error.empty() ? out : std::string(pattern);
+}
+
+PlaceholderScan scanPlaceholders(std::string_view pattern) {
+    PlaceholderScan scan;
+    scan.error = walkPattern(
+        pattern, [](std::string_view) {}, [&](std::string_view name) { scan.names.emplace_back(name); });
+    if (!scan.error.empty()) scan.names.clear();
+    return scan;
+}
+
+}  // namespace engine
