@@ -8,12 +8,13 @@
 #include <ostream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
 
 #include "adverts/advert_bridge_builder.h"
 #include "adverts/host_dispatcher.h"
 #include "app/script_operations.h"
 #include "content/scenes/game_scenes.h"
+#include "datafile/json_fields.h"
+#include "datafile/printable_text.h"
 #include "engine/node.h"
 #include "engine/ui/ui_events.h"
 #include "engine/world.h"
@@ -58,7 +59,7 @@ bool splitCall(const std::string& text, std::string& name, std::optional<std::st
            std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
-std::string jsonText(const std::string& s) { return nlohmann::json(s).dump(); }
+std::string jsonText(const std::string& s) { return datafile::quote(datafile::Json(s), 80); }
 
 // Seconds as the script would write them: 1, 2.5.
 std::string seconds(double t) {
@@ -71,9 +72,13 @@ std::string seconds(double t) {
 // `previous` is the time of the line before in the same stretch (0 at its start): a wait
 // without "t" starts then.
 std::string readStep(const std::string& text, double previous, ScriptStep& step) {
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) return "not a JSON object";
-    if (!json.is_object()) return json.dump() + " is not a JSON object";
+    // A script line holds one flat object: anything nested deeper is not a step.
+    datafile::ParseOptions options;
+    options.maxDepth = 4;
+    const datafile::JsonFile parsed = datafile::parseJson(text, "the line", options);
+    if (!parsed.json) return "not a JSON object (" + parsed.error.substr(std::string_view("the line: ").size()) + ")";
+    const datafile::Json& json = *parsed.json;
+    if (!json.is_object()) return datafile::quote(json) + " is not a JSON object";
 
     const ActionName* action = nullptr;
     for (auto it = json.begin(); it != json.end(); ++it) {
@@ -92,7 +97,7 @@ std::string readStep(const std::string& text, double previous, ScriptStep& step)
     if (json.contains("t")) {
         const auto& t = json["t"];
         if (!t.is_number() || !std::isfinite(t.get<double>()) || t.get<double>() < 0.0)
-            return "\"t\": " + t.dump() + " is not a time in seconds at or after 0";
+            return "\"t\": " + datafile::quote(t) + " is not a time in seconds at or after 0";
         step.t = t.get<double>();
     } else if (wait) {
         step.t = previous;
@@ -101,7 +106,7 @@ std::string readStep(const std::string& text, double previous, ScriptStep& step)
     }
     const auto& value = json[action->key];
     if (!value.is_string() || value.get<std::string>().empty())
-        return "\"" + std::string(action->key) + "\": " + value.dump() + " is not a non-empty text";
+        return "\"" + std::string(action->key) + "\": " + datafile::quote(value) + " is not a non-empty text";
     const std::string arg = value.get<std::string>();
     step.kind = action->kind;
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include <nlohmann/json.hpp>
+#include "datafile/json_fields.h"
 
 namespace platform {
 
@@ -83,7 +83,10 @@ void DesktopGameService::loadRecord() {
     for (int number = 1; std::getline(in, line); ++number) {
         if (line.empty()) continue;
         // A line cut short by a crash, or edited by hand, costs only that line.
-        const auto entry = nlohmann::json::parse(line, nullptr, false);
+        datafile::ParseOptions options;
+        options.maxDepth = 2;
+        const datafile::JsonFile parsed = datafile::parseJson(line, options_.recordPath, options);
+        const datafile::Json entry = parsed.json.value_or(datafile::Json());
         const bool ok = entry.is_object() && entry.contains("user") && entry["user"].is_string() &&
                         entry.contains("id") && entry["id"].is_string() && entry.contains("percent") &&
                         entry["percent"].is_number();

@@ -1,10 +1,19 @@
 #include "shell/exit_ads_replies.h"
 
-#include <nlohmann/json.hpp>
+#include "datafile/json_fields.h"
+#include "datafile/printable_text.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using datafile::Json;
+
+// Replies hold a flat list of entries; anything deeper is not one.
+datafile::ParseOptions replyOptions() {
+    datafile::ParseOptions options;
+    options.maxDepth = 8;
+    options.maxBytes = 1u << 20;
+    return options;
+}
 
 std::string stringAt(const Json& entry, std::size_t position) {
     if (entry.size() <= position) return {};
@@ -17,11 +26,12 @@ std::string stringAt(const Json& entry, std::size_t position) {
 
 ExitAdCampaign parseCampaignReply(std::string_view body) {
     ExitAdCampaign out;
-    const Json reply = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
-    if (reply.is_discarded()) {
-        out.error = "the campaign reply is not JSON";
+    const datafile::JsonFile parsed = datafile::parseJson(body, "the campaign reply", replyOptions());
+    if (!parsed.json) {
+        out.error = parsed.error;
         return out;
     }
+    const Json& reply = *parsed.json;
     if (!reply.is_array() && !reply.is_object()) {
         out.error = "the campaign reply is neither a list nor an object of entries";
         return out;
@@ -40,11 +50,12 @@ ExitAdCampaign parseCampaignReply(std::string_view body) {
 }
 
 std::optional<std::string> parseRegistrationReply(std::string_view body, std::string& error) {
-    const Json reply = Json::parse(body.begin(), body.end(), nullptr, false);
-    if (reply.is_discarded() || !reply.is_object()) {
-        error = "the registration reply is not a JSON object";
+    const datafile::JsonFile parsed = datafile::parseJson(body, "the registration reply", replyOptions());
+    if (!parsed.json || !parsed.json->is_object()) {
+        error = parsed.json ? "the registration reply is not a JSON object" : parsed.error;
         return std::nullopt;
     }
+    const Json& reply = *parsed.json;
     const auto it = reply.find("gameId");
     if (it == reply.end()) {
         error = "the registration reply has no \"gameId\"";
@@ -62,10 +73,5 @@ std::optional<std::string> parseRegistrationReply(std::string_view body, std::st
     return id;
 }
 
-std::string replyForLog(std::string_view body, std::size_t maxChars) {
-    std::string out(body.substr(0, maxChars));
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    if (body.size() > maxChars) out += "... (" + std::to_string(body.size()) + " bytes)";
-    return out;
-}
+// Control characters and bytes that are not UTF-8 are escaped: a reply goes into the log.
+std::string replyForLog(std::string_view body, std::size_t maxChars) { return datafile::printable(body, maxChars); }

@@ -44,6 +44,8 @@ TEST(RunScript, RejectsABadLineWithItsNumberAndFault) {
     const Case cases[] = {
         {"not json", "not a JSON object"},
         {"[1, 2]", "not a JSON object"},
+        {"{\"t\": 1e999, \"key_down\": \"a\"}", "number overflow parsing '1e999'"},
+        {std::string(200000, '['), "nested deeper than 4 levels"},
         {"{\"key_down\": \"a\"}", "\"t\" is missing"},
         {"{\"t\": -1, \"key_down\": \"a\"}", "at or after 0"},
         {"{\"t\": \"soon\", \"key_down\": \"a\"}", "not a time"},

@@ -59,29 +59,29 @@ TEST(BikeCatalog, ABadFileIsOneLineNamingTheFileTheBikeAndTheField) {
         std::string message;
     } cases[] = {
         {withField("Duke", R"("lockKey": "", "tuning": {"bikePower": 0})"),
-         R"(data/bikes.json: bike "Duke": field "tuning.bikePower": must be a number > 0)"},
+         R"(data/bikes.json: bike "Duke": field "tuning.bikePower": 0 must be a number > 0)"},
         {withField("Duke", R"("lockKey": "", "tuning": {"bikePower": "fast"})"),
-         R"(data/bikes.json: bike "Duke": field "tuning.bikePower": must be a number > 0)"},
+         R"(data/bikes.json: bike "Duke": field "tuning.bikePower": "fast" is not a number)"},
         {withField("Duke", R"("lockKey": "", "tuning": {"bikepower": 120})"),
-         R"(data/bikes.json: bike "Duke": field "tuning.bikepower": unknown field)"},
+         R"(data/bikes.json: bike "Duke": field "tuning.bikepower": is not a known field)"},
         {withField("R1", R"("tuning": {"gears": [-10, 9, 0]})"),
-         R"(data/bikes.json: bike "R1": field "tuning.gears[2]": must be a number > 0)"},
+         R"(data/bikes.json: bike "R1": field "tuning.gears[2]": 0 must be a number > 0)"},
         {withField("R1", R"("tuning": {"gears": [10, 9]})"),
-         R"(data/bikes.json: bike "R1": field "tuning.gears[0]": must be a number < 0 (the reverse ratio))"},
+         R"(data/bikes.json: bike "R1": field "tuning.gears[0]": 10 must be a number < 0 (the reverse ratio))"},
         {withField("R1", R"("tuning": {"shiftUpRPM": 1000})"),
-         R"(data/bikes.json: bike "R1": field "tuning.shiftUpRPM": must be above shiftDownRPM (1500))"},
+         R"(data/bikes.json: bike "R1": field "tuning.shiftUpRPM": 1000 must be above shiftDownRPM (1500))"},
         {withField("R1", R"("tuning": {"shiftCentre": [0, -0.6]})"),
-         R"(data/bikes.json: bike "R1": field "tuning.shiftCentre": must be an array of 3 numbers from -2 to 2)"},
+         R"(data/bikes.json: bike "R1": field "tuning.shiftCentre": [0,-0.6] is not a list of three numbers)"},
         {withField("R1", R"("tuning": {"hitGround": [{"tag": "grass", "brakeColor": [1, 1, 1]}]})"),
-         R"(data/bikes.json: bike "R1": field "tuning.hitGround[0].brakeColor": must be an array of 4 numbers from 0 to 1 (r g b a))"},
+         R"(data/bikes.json: bike "R1": field "tuning.hitGround[0].brakeColor": [1,1,1] must be a list of 4 numbers from 0 to 1 (r g b a))"},
         {withField("Harley", R"("look": {"style": "chopper"})"),
-         R"(data/bikes.json: bike "Harley": field "look.style": must be one of sport, naked, cruiser, touring)"},
+         R"(data/bikes.json: bike "Harley": field "look.style": "chopper" must be one of sport, naked, cruiser, touring)"},
         {R"({"bikes": [{"name": "Scout", "wheelbase": 1.4, "wheelRadius": 0.3, "body": {"center": [0,0,0], "size": [1,1,1]}}]})",
-         R"(data/bikes.json: bike "Scout": field "mass": missing; must be a number from 20 to 2000)"},
-        {R"({"bikes": [{"mass": 200}]})", R"(data/bikes.json: bike 0: field "name": missing; must be a string)"},
+         R"(data/bikes.json: bike "Scout": field "mass": is missing)"},
+        {R"({"bikes": [{"mass": 200}]})", R"(data/bikes.json: bike 0: field "name": is missing)"},
         {withField("Duke", R"("lockKey": "UL_Duke")"),
          R"(data/bikes.json: no free bike: at least one bike needs an empty or missing "lockKey")"},
-        {R"({"bikes": []})", R"(data/bikes.json: field "bikes": must be a non-empty array of bikes)"},
+        {R"({"bikes": []})", R"(data/bikes.json: field "bikes": must be a non-empty list of bikes)"},
         {R"({"bikes": [)", ""},  // checked below: a parse error names the place
     };
     for (const auto& c : cases) {
@@ -91,8 +91,7 @@ TEST(BikeCatalog, ABadFileIsOneLineNamingTheFileTheBikeAndTheField) {
         if (!c.message.empty()) {
             EXPECT_EQ(r.error, c.message);
         } else {
-            EXPECT_EQ(r.error.rfind("data/bikes.json: not valid JSON: ", 0), 0u) << r.error;
-            EXPECT_NE(r.error.find("line 1"), std::string::npos) << r.error;
+            EXPECT_EQ(r.error.rfind("data/bikes.json: is not valid JSON at line 1", 0), 0u) << r.error;
         }
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
@@ -102,12 +101,12 @@ TEST(BikeCatalog, TwoBikesMayNotShareANameOrALockKey) {
     const std::string bike = R"({"name": "A", "mass": 200, "wheelbase": 1.4, "wheelRadius": 0.3,
                                  "body": {"center": [0, 0, 0], "size": [0.4, 0.6, 1.5]}})";
     const BikeCatalogResult r = parseBikeCatalog("{\"bikes\": [" + bike + "," + bike + "]}", "b.json");
-    EXPECT_EQ(r.error, R"(b.json: bike "A": field "name": another bike has this name)");
+    EXPECT_EQ(r.error, R"(b.json: bike "A": field "name": "A" is the name of another bike too)");
 }
 
 TEST(BikeCatalog, AMissingFileSaysSo) {
     const BikeCatalogResult r = loadBikeCatalog("/nonexistent/bikes.json");
-    EXPECT_EQ(r.error, "/nonexistent/bikes.json: cannot be opened");
+    EXPECT_EQ(r.error, "/nonexistent/bikes.json: cannot be read (No such file or directory)");
 }
 
 }  // namespace

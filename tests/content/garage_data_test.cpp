@@ -6,7 +6,7 @@
 #include "content/loaders/garage_data.h"
 #include "json_mutations.h"
 
-using content::Json;
+using datafile::Json;
 
 namespace {
 
@@ -19,7 +19,7 @@ struct Shipped {
         auto loaded = content::loadGameData(kDataDir);
         EXPECT_TRUE(loaded.isValid()) << loaded.error;
         if (loaded.isValid()) data = std::move(*loaded);
-        const content::JsonFile file = content::readJsonFile(kDataDir + "/garage.json");
+        const datafile::JsonFile file = datafile::readJsonFile(kDataDir + "/garage.json");
         EXPECT_TRUE(file.json) << file.error;
         if (file.json) garage = *file.json;
     }

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "content/loaders/json_fields.h"
+#include "datafile/json_fields.h"
 
 // Every copy of `doc` in which one value (a leaf, or a whole object or list) is replaced by a
 // value of another kind. Loaders must answer each with a value or a message, never a throw.
-inline void forEachMutation(const content::Json& doc,
-                            const std::function<void(const content::Json&, const std::string&)>& each) {
-    using content::Json;
+inline void forEachMutation(const datafile::Json& doc,
+                            const std::function<void(const datafile::Json&, const std::string&)>& each) {
+    using datafile::Json;
     const std::vector<Json> replacements = {nullptr, "x", Json::array(), Json::object(), -1, 1e12, true};
     std::vector<Json::json_pointer> pointers;
     std::function<void(const Json&, const Json::json_pointer&)> walk = [&](const Json& j,

@@ -5,13 +5,15 @@
 #include <string>
 
 #include "bike/bike_catalog.h"
-#include "content/loaders/json_fields.h"
+#include "datafile/json_fields.h"
 #include "content/loaders/level_table.h"
 #include "content/track/race_content.h"
 #include "json_mutations.h"
 
 namespace content {
 namespace {
+
+using datafile::Json;
 
 const std::string kDataDir = MOTOSTREET_SOURCE_DATA_DIR;
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using content::Json;
+using datafile::Json;
 
 Json validMenu() {
     return Json::parse(R"({

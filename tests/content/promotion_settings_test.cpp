@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "content/loaders/promotion_settings.h"
 #include "json_mutations.h"
 
-using content::Json;
+using datafile::Json;
 
 namespace {
 
 Json shipped() {
-    const content::JsonFile file = content::readJsonFile(std::string(MOTOSTREET_SOURCE_DATA_DIR) + "/promotion.json");
+    const datafile::JsonFile file = datafile::readJsonFile(std::string(MOTOSTREET_SOURCE_DATA_DIR) + "/promotion.json");
     EXPECT_TRUE(file.json) << file.error;
     return file.json ? *file.json : Json{};
 }
@@ -59,4 +62,18 @@ TEST(PromotionSettings, EveryMalformedValueGivesAMessage) {
         const auto s = content::parsePromotionSettings(doc, "data/promotion.json");
         EXPECT_TRUE(s.isValid() || !s.error.empty()) << what;
     });
+}
+
+TEST(PromotionSettings, AMalformedFileIsToldWithoutAnyOfItsKey) {
+    const std::string dir = testing::TempDir() + "/promotion-secret";
+    std::filesystem::create_directories(dir);
+    const std::string key = "7b1f0c94e2a85d36f0b4c19e8a27d503";
+    for (const std::string& text : {"{\"apiKey\": \"" + key + "\n\"}", "{\"apiKey\": " + key + "}",
+                                    "{\"apiKey\": \"" + key + "\" \"maxPictureSide\": 1e999}"}) {
+        std::ofstream(dir + "/promotion.json") << text;
+        const auto s = content::loadPromotionSettings(dir);
+        ASSERT_FALSE(s.isValid());
+        EXPECT_EQ(s.error.find("7b1f"), std::string::npos) << s.error;
+        EXPECT_NE(s.error.find("promotion.json: is not valid JSON at line "), std::string::npos) << s.error;
+    }
 }

@@ -10,7 +10,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "content/loaders/json_fields.h"
+#include "datafile/json_fields.h"
 #include "content/track/track_data.h"
 #include "content/track/track_layout.h"
 #include "json_mutations.h"
@@ -18,6 +18,8 @@
 
 namespace content {
 namespace {
+
+using datafile::Json;
 
 const std::string kDataDir = MOTOSTREET_SOURCE_DATA_DIR;
 
@@ -402,7 +404,7 @@ TEST(TrackFiles, UnreadableAndMalformedFilesNameTheFile) {
     EXPECT_EQ(loadTracks(root).error, root + "/tracks: holds no track files (*.json)");
     writeBytes(dir.file("tracks/bad.json"), "{\"name\": \"x\", \"points\": [1, 2,]}");
     const std::string bad = loadTracks(root).error;
-    EXPECT_EQ(bad.rfind(root + "/tracks/bad.json: is not valid JSON: parse error at line 1", 0), 0u) << bad;
+    EXPECT_EQ(bad.rfind(root + "/tracks/bad.json: is not valid JSON at line 1", 0), 0u) << bad;
     writeBytes(dir.file("tracks/bad.json"), "[1, 2]");
     EXPECT_EQ(loadTracks(root).error, root + "/tracks/bad.json: track \"bad\": the file does not hold a JSON object");
 }

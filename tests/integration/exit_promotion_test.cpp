@@ -288,7 +288,7 @@ TEST_F(ExitPromotion, AFailingServiceLeavesTheDefaultPictureWithoutStallingAFram
     const Case cases[] = {
         {"server down", Mode::Normal, true, "campaign request failed", 1},
         {"slow past the time-out", Mode::Slow, false, "campaign request failed", 1},
-        {"garbage", Mode::Garbage, false, "not JSON", 1},
+        {"garbage", Mode::Garbage, false, "is not valid JSON", 1},
         {"huge body", Mode::Huge, false, "larger than 65536 bytes", 1},
         {"broken picture", Mode::BrokenPicture, false, "ignored: the picture cannot be read", 8},
     };

@@ -229,7 +229,7 @@ TEST(ExitAds, BadCampaignRepliesAndPicturesLeaveTheDefaultPicture) {
         const char* logLine;
     };
     const Case cases[] = {
-        {"not JSON", "{\"a\": [1,", "", "not JSON"},
+        {"not JSON", "{\"a\": [1,", "", "is not valid JSON"},
         {"a plain value", "42", "", "neither a list nor an object"},
         {"an entry that is no object", R"([{"a":"1"}, "x"])", "", "entry 1 is not an object"},
         {"a broken picture", campaignOf(3), "\x89PNG\r\n\x1a\n garbage", "ignored"},
@@ -297,4 +297,6 @@ TEST(ExitAdReplies, CampaignMembersAreTakenByPositionAsText) {
     EXPECT_EQ(c.entries[0].picture, "P");
     EXPECT_EQ(c.entries[1].picture, "");
     EXPECT_EQ(replyForLog(std::string(1000, 'x') + "\n", 10), "xxxxxxxxxx... (1001 bytes)");
+    // Bytes that are not UTF-8, and control characters, never reach the log raw.
+    EXPECT_EQ(replyForLog("ok \xff\xfe\x1b[2J 好", 80), "ok \\xFF\\xFE\\x1B[2J 好");
 }

@@ -6,9 +6,15 @@
 
 #include <glm/geometric.hpp>
 
-#include "content/loaders/json_fields.h"
+#include "datafile/json_fields.h"
 
 namespace content {
+
+using datafile::FieldErrors;
+using datafile::FieldReader;
+using datafile::Json;
+using datafile::JsonFile;
+using datafile::readJsonFile;
 namespace {
 
 // A close-up stays within reach of the bike on its turntable.

@@ -1,9 +1,14 @@
 #include "content/loaders/menu_settings.h"
 
-#include "content/loaders/json_fields.h"
+#include "datafile/json_fields.h"
 #include "platform/browser.h"
 
 namespace content {
+
+using datafile::FieldErrors;
+using datafile::FieldReader;
+using datafile::JsonFile;
+using datafile::readJsonFile;
 
 LoadResult<MenuSettings> parseMenuSettings(const nlohmann::ordered_json& json, const std::string& file) {
     FieldErrors errors(file, "menu settings");

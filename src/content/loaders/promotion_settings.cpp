@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/loaders/json_fields.h"
+#include "datafile/json_fields.h"
 #include "platform/web_address.h"
 
 namespace content {
+
+using datafile::FieldErrors;
+using datafile::FieldReader;
+using datafile::JsonFile;
+using datafile::readJsonFile;
 
 namespace {
 
@@ -72,7 +77,10 @@ platform::HttpLimits httpLimitsOf(const PromotionSettings& settings) {
 }
 
 LoadResult<PromotionSettings> loadPromotionSettings(const std::string& dataDir) {
-    JsonFile file = readJsonFile(dataDir + "/promotion.json");
+    // The file holds the service's API key: a parse error must not quote the text around it.
+    datafile::ParseOptions options;
+    options.secret = true;
+    JsonFile file = readJsonFile(dataDir + "/promotion.json", options);
     if (!file.json) return LoadResult<PromotionSettings>::fail(file.error);
     return parsePromotionSettings(*file.json, "data/promotion.json");
 }

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
-#include "content/loaders/json_fields.h"
+#include "datafile/json_fields.h"
 
 namespace content {
+
+using datafile::FieldErrors;
+using datafile::FieldReader;
+using datafile::Json;
+using datafile::JsonFile;
+using datafile::readJsonFile;
 
 namespace {
 

@@ -3,9 +3,14 @@
 #include <filesystem>
 
 #include "career/achievements.h"
-#include "content/loaders/json_fields.h"
+#include "datafile/json_fields.h"
 
 namespace content {
+
+using datafile::FieldErrors;
+using datafile::FieldReader;
+using datafile::JsonFile;
+using datafile::readJsonFile;
 
 LoadResult<ServiceSettings> parseServiceSettings(const nlohmann::ordered_json& json, const std::string& file) {
     FieldErrors errors(file, "settings");

@@ -6,9 +6,16 @@
 #include <set>
 
 #include "career/player_skill.h"
-#include "content/loaders/json_fields.h"
+#include "datafile/json_fields.h"
 
 namespace content {
+
+using datafile::FieldErrors;
+using datafile::FieldReader;
+using datafile::Json;
+using datafile::JsonFile;
+using datafile::readJsonFile;
+using datafile::formatNumber;
 
 namespace {
 

@@ -5,10 +5,17 @@
 
 #include <glm/geometric.hpp>
 
-#include "content/loaders/json_fields.h"
+#include "datafile/json_fields.h"
 #include "content/track/track_layout.h"
 
 namespace content {
+
+using datafile::FieldErrors;
+using datafile::FieldReader;
+using datafile::Json;
+using datafile::JsonFile;
+using datafile::readJsonFile;
+using datafile::formatNumber;
 
 namespace {
 

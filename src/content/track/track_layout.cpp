@@ -6,9 +6,12 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
-#include "content/loaders/json_fields.h"
+#include "datafile/json_fields.h"
 
 namespace content {
+
+using datafile::FieldErrors;
+using datafile::formatNumber;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -15,8 +16,10 @@
 //   <file>: <record>: field "<path>": <what was wrong>
 // Readers share one error slot, so after the first fault every further read is a no-op and
 // the caller only tests once at the end. Unknown keys are faults too: a misspelt field
-// would otherwise silently keep its default.
-namespace content {
+// would otherwise silently keep its default. Every layer that reads JSON (data files,
+// scripts, replies from the network) parses it here, so none of the library's exceptions
+// escapes and nesting is bounded everywhere.
+namespace datafile {
 
 using Json = nlohmann::ordered_json;
 
@@ -86,14 +89,31 @@ private:
     std::set<std::string> read_;
 };
 
-// Reads a whole file as JSON; on failure returns an error line naming the file.
+struct ParseOptions {
+    // A file holding a secret (an API key): a parse error names line, column and field but
+    // never quotes the text around it.
+    bool secret = false;
+    // Deeper nesting is an error: no data file needs it, and the library's copy, compare and
+    // dump of a value recurse once per level.
+    int maxDepth = 64;
+    // Larger text is refused before parsing.
+    std::size_t maxBytes = 16u << 20;
+};
+
+// Parsed JSON, or one line naming the file, the place (line, column, field) and the fault.
 struct JsonFile {
     std::optional<Json> json;
     std::string error;
 };
-JsonFile readJsonFile(const std::string& path);
+// `label` names the text in the message ("data/levels.json", "the campaign reply").
+JsonFile parseJson(std::string_view text, const std::string& label, const ParseOptions& options = {});
+// Reads and parses a whole file; `label` defaults to the path.
+JsonFile readJsonFile(const std::string& path, const ParseOptions& options = {}, const std::string& label = {});
+
+// A value as a message quotes it: short, one line, never the whole of a large value.
+std::string quote(const Json& value, std::size_t maxBytes = 40);
 
 // A number as the messages print it: 4, 2.5, -0.25.
 std::string formatNumber(double value);
 
-}  // namespace content
+}  // namespace datafile
