@@ -55,9 +55,8 @@ void BM_BikeStep(benchmark::State& state) {
         const glm::vec3 ground{-60.0f + 8.0f * static_cast<float>(i % 16), 0.0f,
                                -1500.0f + 20.0f * static_cast<float>(i / 16)};
         BikeControl* bike = content::buildBike(world, entry, ground).control;
-        bike->isAIControlled = true;
-        bike->accel = 1.0f;
-        bike->steer = static_cast<float>(i % 3 - 1) * 0.05f;
+        bike->setThrottle(1.0f);
+        bike->intent.steer = static_cast<float>(i % 3 - 1) * 0.05f;
         riders.push_back({bike, bike->node().position()});
     }
     world.tick(kStep);

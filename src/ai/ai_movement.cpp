@@ -117,7 +117,7 @@ void AI_Movement::ManageSpeed() {
     BikeControl* bike = myBC.get();
     AI_Bike_Settings* settings = abs.get();
     if (!bike || !settings) return;
-    const std::optional<float> fraction = settings->fractionForSteer(bike->steer);
+    const std::optional<float> fraction = settings->fractionForSteer(bike->intent.steer);
     if (!fraction) return;  // a steering value that fits no band leaves the order as it was
     speed = (bike->speed < maxAllowedSpeed * *fraction || forcedIncrease) ? 1.0f : -1.0f;
 }
@@ -235,7 +235,7 @@ void AI_Movement::update() {
     if (local.z >= 0.0f) {
         if (d > nodeFollowDistance) {
             const float len = glm::length(local);
-            if (len > 0.0f) bike->steer = local.x / len;
+            if (len > 0.0f) bike->intent.steer = local.x / len;
         } else {
             int32_t named = 0;
             // The largest number has no next index; no real path is that long.
@@ -261,7 +261,7 @@ void AI_Movement::update() {
         // Keeping the last steering value would let it ride the course backwards at speed,
         // where neither the crawl nor the fall test ever brings it back; turn it round
         // towards the target on full lock instead.
-        bike->steer = local.x >= 0.0f ? 1.0f : -1.0f;
+        bike->intent.steer = local.x >= 0.0f ? 1.0f : -1.0f;
     }
 
     // Crawl test.
@@ -276,5 +276,5 @@ void AI_Movement::update() {
     // Fall test; a second reset in the same frame moves the rider one node further on.
     if (requireReseting() && !ResetPosition(ResetCause::Fall)) return;
 
-    bike->accel = speed;
+    bike->setThrottle(speed);
 }

@@ -18,8 +18,8 @@ class BikeControl;
 enum class ResetCause { Crawl, Fall };
 
 // Drives one computer rider along its racing path. It sits on the bike node beside the bike's
-// BikeControl and its AI_Bike_Settings and only writes the bike's steer and accel; the bike's
-// own step does the riding. A two-state throttle: full below the steering band's speed cap,
+// BikeControl and its AI_Bike_Settings and only writes the steer and throttle of the bike's
+// intent, once per frame; the bike's own step does the riding. A two-state throttle: full below the steering band's speed cap,
 // full brake at or above it, with speed nodes able to force either.
 //
 // Path indices: in a forward race currentIndex is the node aimed at and the race is complete

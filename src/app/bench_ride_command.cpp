@@ -8,6 +8,7 @@
 
 #include "bike/bike_catalog.h"
 #include "bike/bike_control.h"
+#include "bike/player_bike_input.h"
 #include "content/visuals/bike_builder.h"
 #include "content/loaders/data_dir.h"
 #include "content/track/test_ground.h"
@@ -119,7 +120,7 @@ int runBenchRide(const std::vector<std::string>& args, std::ostream& out, std::o
     if (o->steer != 0.0f) start = content::testGroundLayout().openArea;
     const content::BikeBuild bike = content::buildBike(world, entry, start, 0.0f);
     bike.control->activeControl = true;
-    bike.control->controlMode = ControlMode::simple;
+    attachPlayerInput(*bike.control).controlMode = ControlMode::simple;
 
     // One physics step per frame, so every row is one step and inputs switch on the step
     // that starts at or after their time.

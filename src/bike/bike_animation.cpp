@@ -73,7 +73,7 @@ void BikeAnimation::update() {
     if (timer == 0.0f) restore();
     if (!anim->enabled()) return;  // the rider is down
 
-    steer = bike->speed > kCrashSpeed && grounded ? bike->steer : mathf::moveTowards(steer, 0.0f, dt * 10.0f);
+    steer = bike->speed > kCrashSpeed && grounded ? bike->intent.steer : mathf::moveTowards(steer, 0.0f, dt * 10.0f);
     if (bike->grounded) {
         grounded = true;
         groundedTime = 2.0f;

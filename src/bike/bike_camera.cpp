@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bike/bike_control.h"
+#include "bike/player_bike_input.h"
 #include "bike/police_lights.h"
 #include "engine/input/input.h"
 #include "engine/log.h"
@@ -21,12 +22,6 @@ namespace mathf = engine::mathf;
 namespace rotation = engine::rotation;
 
 namespace {
-
-// The righting reset lifts the bike by this much upward speed, m/s, whatever its mass: enough
-// to clear the ground it lies on (about half a metre) before it lands on its wheels. A fixed
-// push in newtons would throw a light bike many metres into the air.
-constexpr float kRestLiftSpeed = 3.0f;
-constexpr float kRestCooldown = 2.0f;  // seconds between two resets
 
 const glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 const glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
@@ -64,29 +59,28 @@ void BikeCamera::CameraSwitch() {
     if (Switch > static_cast<std::int32_t>(cameraSwitchView.size())) Switch = 0;
 }
 
-void BikeCamera::BikeAccelForward(float amount) {
-    if (BikeControl* b = bikeScript.get()) b->accelFwd = amount;
-}
-void BikeCamera::BikeAccelBack(float amount) {
-    if (BikeControl* b = bikeScript.get()) b->accelBack = amount;
-}
-void BikeCamera::BikeSteer(float amount) {
-    if (BikeControl* b = bikeScript.get()) b->steerAmount = amount;
-}
-void BikeCamera::BikeHandBrake(bool HBrakeing) {
-    if (BikeControl* b = bikeScript.get()) b->brake = HBrakeing;
-}
-void BikeCamera::BikeShift(bool Shifting) {
-    if (BikeControl* b = bikeScript.get()) b->shift = Shifting;
+PlayerBikeInput* BikeCamera::playerInput() const {
+    engine::Node* t = target.get();
+    return t ? t->getComponent<PlayerBikeInput>() : nullptr;
 }
 
+void BikeCamera::BikeAccelForward(float amount) {
+    if (PlayerBikeInput* p = playerInput()) p->touch.accelFwd = amount;
+}
+void BikeCamera::BikeAccelBack(float amount) {
+    if (PlayerBikeInput* p = playerInput()) p->touch.accelBack = amount;
+}
+void BikeCamera::BikeSteer(float amount) {
+    if (PlayerBikeInput* p = playerInput()) p->touch.steerAmount = amount;
+}
+void BikeCamera::BikeHandBrake(bool HBrakeing) {
+    if (PlayerBikeInput* p = playerInput()) p->touch.handbrake = HBrakeing;
+}
+void BikeCamera::BikeShift(bool Shifting) {
+    if (PlayerBikeInput* p = playerInput()) p->touch.boost = Shifting;
+}
 void BikeCamera::RestBike() {
-    if (restTime != 0.0f) return;
-    engine::RigidBody* body = myRigidbody.get();
-    if (!body) return;
-    body->addForce({0.0f, kRestLiftSpeed, 0.0f}, engine::ForceMode::VelocityChange);
-    body->moveRotation(rotation::euler(0.0f, node().eulerAngles().y, 0.0f));
-    restTime = kRestCooldown;
+    if (PlayerBikeInput* p = playerInput()) p->requestReset();
 }
 
 void BikeCamera::PoliceLightSwitch() {
@@ -151,10 +145,8 @@ void BikeCamera::lateUpdate() {
     const float dt = time().deltaTime();
 
     if (const engine::Input* input = world().services().get<engine::Input>()) {
-        if (input->getKeyDown(engine::Key::G)) RestBike();
         if (input->getKeyDown(engine::Key::E)) PoliceLightSwitch();
     }
-    if (restTime != 0.0f) restTime = mathf::moveTowards(restTime, 0.0f, dt);
     ShowBikeUI();
     if (engine::Camera* cam = getComponent<engine::Camera>())
         cam->fieldOfView = mathf::clamp(bikeScript->speed / 10.0f + 60.0f, 60.0f, 90.0f);

@@ -15,13 +15,15 @@ class RigidBody;
 class Text;
 }  // namespace engine
 class BikeControl;
+class PlayerBikeInput;
 
 // The race camera: on the camera node, beside its engine::Camera. Every frame (after the
 // bikes' own frame step, so it sees where they ended up) it follows `target` from behind and
 // above with a field of view that widens with speed, or sits on one of the bike's fixed
 // viewpoints, or turns to watch the rider after a crash; and it keeps the dashboard up to
-// date. It also carries the entry points the on-screen controls call in touch mode, the
-// righting reset (key G), the police-light switch (key E) and the view switch (key C).
+// date. It also carries the entry points the on-screen controls call in touch mode (they
+// reach the target's PlayerBikeInput), the police-light switch (key E) and the view switch
+// (key C).
 class BikeCamera : public engine::Component {
 public:
     // The dashboard's widgets.
@@ -50,14 +52,13 @@ public:
     void FindBiker();
     // Chase, viewpoint 1, ..., viewpoint n, chase again.
     void CameraSwitch();
-    // Touch-mode pedals and buttons: write into the BikeControl last found on the target.
+    // Touch-mode pedals and buttons: write into the target's PlayerBikeInput.
     void BikeAccelForward(float amount);
     void BikeAccelBack(float amount);
     void BikeSteer(float amount);
     void BikeHandBrake(bool HBrakeing);
     void BikeShift(bool Shifting);
-    // Rights the bike (lifted a little, upright, facing the way the camera looks); at most
-    // once every 2 seconds.
+    // Asks for the righting reset with the bike's next step (BikeControl::RestBike).
     void RestBike();
     // Toggles the target's PoliceLights, when it has any.
     void PoliceLightSwitch();
@@ -68,7 +69,6 @@ public:
 
     // Read-only views of the private state, for tests and tools.
     float needleAngle() const { return thisAngle; }
-    float restCooldown() const { return restTime; }
     int policeLightState() const { return PLValue; }
     int gearShown() const { return gearst; }
 
@@ -79,12 +79,12 @@ private:
     // Re-reads the target's bike and body; false (logged once) when the target has no bike.
     bool findBike();
     void placeCamera(float dt);
+    PlayerBikeInput* playerInput() const;
 
     float yVelocity = 0.0f;  // degrees per second: yaw smoothing state
     float xVelocity = 0.0f;  // pitch smoothing state
     std::int32_t gearst = 0;
     float thisAngle = -150.0f;
-    float restTime = 0.0f;  // seconds of reset cool-down left
     engine::Weak<engine::RigidBody> myRigidbody;
     engine::Weak<BikeControl> bikeScript;
     std::int32_t PLValue = 0;

@@ -4,7 +4,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/input/input.h"
 #include "engine/log.h"
 #include "engine/mathf.h"
 #include "engine/physics/collider.h"
@@ -156,51 +155,46 @@ void BikeControl::onCollisionEnter(const engine::Collision&) {
     if (bikeSounds.lowCrash) bikeSounds.lowCrash->play();
 }
 
-void BikeControl::readInput(engine::Input* input) {
-    if (!activeControl) {
-        if (!isAIControlled) {
-            accel = 0.0f;
-            steer = 0.0f;
-            shift = false;
-            brake = false;
-        }
-        return;
+void BikeControl::takeIntent() {
+    BikeIntentSource* source = intentSource.get();
+    if (source) source->writeIntent(*this, intent);
+    if (source || throttleOrdered_) accel = intent.throttle;
+    throttleOrdered_ = false;
+    steer = intent.steer;
+    brake = intent.handbrake;
+    shift = intent.boost;
+    if (intentTap) {
+        BikeIntent taken = intent;
+        taken.throttle = accel;
+        intentTap(taken);
     }
-    if (controlMode == ControlMode::touch) {
-        accel = accelFwd != 0.0f ? accelFwd : accelBack;
-        steer = mathf::moveTowards(steer, steerAmount, 0.07f);
-        return;
+    if (!bikeSetting.automaticGear) {
+        if (intent.gearUp) ShiftUp();
+        if (intent.gearDown) ShiftDown();
     }
-    if (controlMode != ControlMode::simple) return;
+    if (intent.reset) RestBike();
+    intent.gearUp = intent.gearDown = intent.reset = false;
+}
 
-    accel = 0.0f;
-    shift = false;
-    brake = false;
-    if (crash) {
-        steer = 0.0f;
-        return;
-    }
-    // A missing second button of a pair reads as released rather than breaking the bike.
-    const auto out = [](const engine::Weak<KestUIController>& b) { return b ? b->input : 0.0f; };
-    const float horizontal = input ? input->getAxis("Horizontal") : 0.0f;
-    if (horizontal != 0.0f)
-        steer = mathf::moveTowards(steer, horizontal, 0.1f);
-    else if (fakeHorizontalUp)
-        steer = mathf::moveTowards(steer, out(fakeHorizontalUp) + out(fakeHorizontalDown), 0.1f);
-    if (tiltControls) steer = (input ? input->acceleration().x : 0.0f) * tiltSen;
+namespace {
+// The righting reset lifts the bike by this much upward speed, m/s, whatever its mass: enough
+// to clear the ground it lies on (about half a metre) before it lands on its wheels. A fixed
+// push in newtons would throw a light bike many metres into the air.
+constexpr float kRestLiftSpeed = 3.0f;
+constexpr float kRestCooldown = 2.0f;  // seconds between two resets
+}  // namespace
 
-    const float vertical = input ? input->getAxis("Vertical") : 0.0f;
-    if (vertical != 0.0f)
-        accel = vertical;
-    else if (fakeVerticalDown)
-        accel = out(fakeVerticalDown) + out(fakeVerticalUp);
+void BikeControl::RestBike() {
+    const float now = static_cast<float>(time().timeSinceLevelLoad());
+    if (now < restAgain_ || !myRigidbody) return;
+    myRigidbody->addForce({0.0f, kRestLiftSpeed, 0.0f}, engine::ForceMode::VelocityChange);
+    myRigidbody->moveRotation(rotation::euler(0.0f, node().eulerAngles().y, 0.0f));
+    restAgain_ = now + kRestCooldown;
+}
 
-    if (input && input->getKey(engine::Key::Space))
-        brake = input->getButton("Jump");
-    else if (fakeJump)
-        brake = FloatToBool(fakeJump->input);
-
-    shift = input && (input->getKey(engine::Key::LeftShift) || input->getKey(engine::Key::RightShift));
+float BikeControl::restCooldown() const {
+    const float left = restAgain_ - static_cast<float>(time().timeSinceLevelLoad());
+    return left > 0.0f ? left : 0.0f;
 }
 
 void BikeControl::automaticGearbox() {
@@ -222,7 +216,7 @@ void BikeControl::fixedUpdate() {
     const float dt = time().deltaTime();
     speed = kSpeedUnit * glm::length(myRigidbody->velocity());
     holdBody();
-    readInput(world().services().get<engine::Input>());
+    takeIntent();
     effects_->brakeLights(*this);
     if (bikeSetting.automaticGear) automaticGearbox();
     reverse();
@@ -402,14 +396,10 @@ void BikeControl::wheelContact(int index, WheelComponent& w) {
 void BikeControl::update() {
     if (broken_) return;
     const float dt = time().deltaTime();
-    engine::Input* input = world().services().get<engine::Input>();
 
-    if (activeControl && !bikeSetting.automaticGear && input) {
-        if (input->getKeyDown(engine::Key::PageUp)) ShiftUp();
-        if (input->getKeyDown(engine::Key::PageDown)) ShiftDown();
-    }
-
-    steer2 = mathf::lerpAngle(steer2, -steer * bikeSetting.maxSteerAngle, dt * 10.0f);
+    // The handlebar follows the rider's hands as soon as they move (a computer rider writes
+    // between steps), not only at the next step.
+    steer2 = mathf::lerpAngle(steer2, -intent.steer * bikeSetting.maxSteerAngle, dt * 10.0f);
     // The lean fades in up to speed 100.
     MotorRotation = mathf::lerpAngle(
         MotorRotation, steer2 * bikeSetting.maxTurn * mathf::clamp(speed / 100.0f, 0.0f, 1.0f), dt * 5.0f);

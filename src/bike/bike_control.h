@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include "bike/bike_effects.h"
-#include "bike/kest_ui_controller.h"
+#include "bike/bike_intent.h"
 #include "engine/audio/audio_source.h"
 #include "engine/component.h"
 #include "engine/node.h"
@@ -20,15 +21,12 @@ namespace engine {
 class Collider;
 class RigidBody;
 class WheelCollider;
-class Input;
 }  // namespace engine
-
-// Where a player's bike takes its input from (an AI bike ignores it).
-enum class ControlMode : int { simple = 1, touch = 2 };
 
 // A rideable motorbike: the component on the bike's root node, shared by the player and the
 // computer riders. At creation it builds and tunes its two wheel colliders; every physics
-// step it reads the input and runs the gearbox, brakes, grip, boost, engine and steering;
+// step it takes its intent (bike_intent.h: from its intent source when it has one, else as a
+// computer rider last wrote it) and runs the gearbox, brakes, grip, boost, engine and steering;
 // every frame it turns the handlebar, leans and pitches the visual body and keeps the rigid
 // body upright. Speeds are in the bike's speed unit, 2.7 x metres per second.
 class BikeControl : public engine::Component {
@@ -112,16 +110,21 @@ public:
     BikeControl();
     ~BikeControl() override;
 
-    engine::Weak<KestUIController> fakeHorizontalUp;
-    engine::Weak<KestUIController> fakeHorizontalDown;
-    engine::Weak<KestUIController> fakeVerticalUp;
-    engine::Weak<KestUIController> fakeVerticalDown;
-    engine::Weak<KestUIController> fakeJump;
-    ControlMode controlMode = ControlMode::simple;
-    bool activeControl = false;
-    bool isAIControlled = false;
-    bool tiltControls = false;
-    float tiltSen = 1.0f;
+    // What the rider asks of the bike. With an intent source the bike asks the source for it
+    // at the start of each step. A driver without one (a computer rider) writes it between
+    // steps and gives its throttle through setThrottle: until the next order the bike keeps
+    // its throttle as its last step left it (reverse gear turns it round). One-shot requests
+    // (gears, reset) are spent by the step that takes them.
+    BikeIntent intent;
+    engine::Weak<BikeIntentSource> intentSource;
+    void setThrottle(float throttle) {
+        intent.throttle = throttle;
+        throttleOrdered_ = true;
+    }
+    // Called in each step with the intent as the step takes it, its throttle the one the step
+    // starts from; fed back through a source, it rides the same step (a replay records it).
+    std::function<void(const BikeIntent&)> intentTap;
+    bool activeControl = false;  // the race lets the player ride; the player's input reads it
     BikeWheels bikeWheels;
     BikeLights bikeLights;
     BikeSounds bikeSounds;
@@ -130,6 +133,7 @@ public:
     bool grounded = true;  // the rear wheel touched the ground in the last step
     bool crashedOnce = false;
     bool crash = false;
+    // The intent as this step rides it (accel may turn round in reverse gear).
     float steer = 0.0f;     // -1 left .. +1 right
     bool brake = false;     // handbrake
     bool Backward = false;  // rolling backwards in reverse gear
@@ -142,14 +146,12 @@ public:
     int currentGear = 0;
     bool NeutralGear = true;
     float motorRPM = 0.0f;
-    float accelFwd = 0.0f;  // touch mode
-    float accelBack = 0.0f;
-    float steerAmount = 0.0f;
 
     WheelComponent SetWheelComponent(engine::Node* wheel, engine::Node* axle, bool drive, float maxSteer, float pos_y);
     void ShiftUp();
     void ShiftDown();
-    static bool FloatToBool(float f) { return f == 1.0f; }
+    // Rights the bike: lifted a little, upright along its heading; at most once every 2 s.
+    void RestBike();
 
     // The sensory side of the step; a do-nothing default until one is given.
     void setEffects(std::unique_ptr<BikeEffects> effects);
@@ -167,6 +169,8 @@ public:
     engine::RigidBody* rigidbody() const { return myRigidbody.get(); }
     // The bike lacked a reference it needs at creation and does nothing.
     bool broken() const { return broken_; }
+    // Seconds until the righting reset may act again.
+    float restCooldown() const;
 
     void awake() override;
     void fixedUpdate() override;
@@ -177,7 +181,7 @@ private:
     friend class BikeEffects;
 
     void holdBody();
-    void readInput(engine::Input* input);
+    void takeIntent();
     void automaticGearbox();
     void reverse();
     float wheelPass(float dt);
@@ -211,6 +215,8 @@ private:
     std::array<engine::Weak<engine::Collider>, 2> wheelMeshColliders_;  // on the visual wheels
     bool broken_ = false;
     bool stepped_ = false;  // a physics step has run, so the wheels' ground hits are real
+    float restAgain_ = 0.0f;  // level time from which the righting reset may act again
+    bool throttleOrdered_ = false;  // setThrottle since the last step
 };
 
 // The private state the effects drive (engine pitch, shift hold-off, per-wheel nodes).

@@ -5,6 +5,7 @@
 
 #include "bike/bike_control.h"
 #include "bike/follow_light.h"
+#include "bike/player_bike_input.h"
 #include "bike/police_lights.h"
 #include "bike/skidmarks.h"
 #include "bike/wheel_skidmarks.h"
@@ -146,5 +147,5 @@ void BikeEffectsRig::start() {
     // police bike starts dark until the camera's switch turns them on. Decided here rather
     // than at creation: the race says who rides a bike after building it.
     const BikeControl* bike = getComponent<BikeControl>();
-    if (auto* police = getComponent<PoliceLights>(); police && bike) police->activeLight = bike->isAIControlled;
+    if (auto* police = getComponent<PoliceLights>(); police && bike) police->activeLight = !getComponent<PlayerBikeInput>();
 }

@@ -28,13 +28,22 @@ void AutopilotHandover::takeOver() {
     BikeControl* b = bike.get();
     AI_Movement* ai = driver.get();
     b->activeControl = false;
-    b->isAIControlled = true;
+    // The driver writes the intent from now on; the player's hands come back at release.
+    playerHands_ = b->intentSource;
+    b->intentSource.reset();
     ai->startRacing = true;
     driving_ = true;
 }
 
 void AutopilotHandover::release() {
     if (AI_Movement* ai = driver.get()) ai->startRacing = false;
-    if (BikeControl* b = bike.get()) b->isAIControlled = false;  // the bike's step then clears its input
+    if (BikeControl* b = bike.get()) {
+        // Without control the player's input asks for nothing, as after a player's finish.
+        b->intentSource = playerHands_;
+        if (!b->intentSource) {
+            b->intent = BikeIntent{};
+            b->setThrottle(0.0f);
+        }
+    }
     driving_ = false;
 }

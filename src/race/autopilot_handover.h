@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bike/bike_intent.h"
 #include "engine/component.h"
 #include "engine/object.h"
 
@@ -9,8 +10,8 @@ class playerPosition;
 
 // Lets a driver ride the player's bike (the autopilot of unattended runs) through the same
 // contract as the computer riders: whenever the race gives the bike control (activeControl,
-// at "GO!" and after a rescue) it hands the bike to the driver, which then writes accel and
-// steer; when the player's race stops (time-out, finish) it takes the bike back, so the bike
+// at "GO!" and after a rescue) it hands the bike to the driver, which then writes the bike's
+// intent in place of the player's input; when the player's race stops (time-out, finish) it takes the bike back, so the bike
 // is as uncontrolled as a player's would be. It sits on the bike's node after the
 // playerPosition and the driver.
 class AutopilotHandover : public engine::Component {
@@ -34,4 +35,5 @@ private:
     void release();
 
     bool driving_ = false;
+    engine::Weak<BikeIntentSource> playerHands_;  // the bike's intent source before the takeover
 };

@@ -6,6 +6,7 @@
 #include "ai/ai_movement.h"
 #include "bike/bike_camera.h"
 #include "bike/bike_control.h"
+#include "bike/player_bike_input.h"
 #include "career/player_db.h"
 #include "engine/audio/audio_system.h"
 #include "engine/log.h"
@@ -255,7 +256,7 @@ void Menu_Manager::BeginMatch(int i) {
     BikeControl* bike = thePlayerBike.get();
     if (bike) {
         bike->activeControl = true;
-        bike->tiltControls = controls != 0;
+        if (auto* hands = bike->getComponent<PlayerBikeInput>()) hands->tiltControls = controls != 0;
     }
     if (BikeCamera* cam = theBikeCam.get(); cam && bike) {
         cam->target.reset(&bike->node());
@@ -292,7 +293,8 @@ void Menu_Manager::SetControlsTo(int i) {
         return;
     }
     const bool tilt = i == 1;
-    if (hasBegun && thePlayerBike) thePlayerBike->tiltControls = tilt;
+    if (PlayerBikeInput* hands = hasBegun && thePlayerBike ? thePlayerBike->getComponent<PlayerBikeInput>() : nullptr)
+        hands->tiltControls = tilt;
     if (engine::Image* touchChoice = tchImage.get()) touchChoice->colour = tilt ? kGrey : kWhite;
     if (engine::Image* tiltChoice = tiltImage.get()) tiltChoice->colour = tilt ? kWhite : kGrey;
     setActive(noTiltControls, !tilt);

@@ -65,7 +65,7 @@ TEST(AiSpeed, TwoStateThrottleByBandCapBoostAndBrake) {
         {nan, 0.0f, false, false, 0.25f},    // fits no band: the order stays
     };
     for (const Case& c : cases) {
-        f.bike->steer = c.steer;
+        f.bike->intent.steer = c.steer;
         f.bike->speed = c.bikeSpeed;
         f.ai->forcedIncrease = c.boost;
         f.ai->forcedDecrease = c.brake;
@@ -173,12 +173,12 @@ TEST(AiPath, PassingATargetBehindAppliesItsOrderOrCutsTheThrottleForOneFrame) {
         f.at(2, {0.0f, 0.0f, 1.0f});
         f.frame();
         EXPECT_EQ(f.ai->currentIndex, 3) << c.what;
-        EXPECT_EQ(f.bike->accel, c.accel) << c.what;
+        EXPECT_EQ(f.bike->intent.throttle, c.accel) << c.what;
         EXPECT_EQ(f.ai->forcedIncrease, c.boost) << c.what;
         EXPECT_EQ(f.ai->forcedDecrease, c.brake) << c.what;
         if (c.accel == 0.0f) {
             f.frame();
-            EXPECT_EQ(f.bike->accel, 1.0f) << c.what << ": the cut lasts one frame";
+            EXPECT_EQ(f.bike->intent.throttle, 1.0f) << c.what << ": the cut lasts one frame";
         }
     }
 }
@@ -193,7 +193,7 @@ TEST(AiPath, ATargetLeftFarBehindTurnsTheRiderRoundOnFullLock) {
         f.at(2, {3.0f * side, 0.0f, 15.0f});  // overshot Node_2 by more than maxLeavableDist
         f.frame();
         EXPECT_EQ(f.ai->currentIndex, 2) << side;
-        EXPECT_EQ(f.bike->steer, -side) << "steers back towards the node";
+        EXPECT_EQ(f.bike->intent.steer, -side) << "steers back towards the node";
         EXPECT_EQ(f.ai->crawlResets + f.ai->fallResets, 0) << side;
     }
 }
@@ -205,20 +205,20 @@ TEST(AiPath, BoostHoldsThrottleThroughNodesUntilTheBikeSlows) {
     f.bike->speed = 150.0f;
     f.begin(1, 10);
     f.frame();
-    EXPECT_EQ(f.bike->accel, -1.0f);
+    EXPECT_EQ(f.bike->intent.throttle, -1.0f);
     for (int i = 2; i <= 5; ++i) {
         f.at(i);
         f.frame();
-        EXPECT_EQ(f.bike->accel, 1.0f) << "node " << i;
+        EXPECT_EQ(f.bike->intent.throttle, 1.0f) << "node " << i;
         f.frame(10);
-        EXPECT_EQ(f.bike->accel, 1.0f) << "after node " << i;
+        EXPECT_EQ(f.bike->intent.throttle, 1.0f) << "after node " << i;
     }
     f.bike->speed = 22.0f;  // a tenth of the allowed 220 clears every order
     f.frame();
     EXPECT_FALSE(f.ai->forcedIncrease);
     f.bike->speed = 150.0f;
     f.frame();
-    EXPECT_EQ(f.bike->accel, -1.0f);
+    EXPECT_EQ(f.bike->intent.throttle, -1.0f);
 }
 
 TEST(AiBrake, FirstReleaseToFinishClearsTheBrake) {
@@ -235,12 +235,12 @@ TEST(AiBrake, FirstReleaseToFinishClearsTheBrake) {
     f.run(0.2f);
     f.at(3);
     f.frame();
-    EXPECT_EQ(f.bike->accel, -1.0f);
+    EXPECT_EQ(f.bike->intent.throttle, -1.0f);
     f.run(0.45f);
     EXPECT_TRUE(f.ai->forcedDecrease);
     f.run(0.1f);
     EXPECT_FALSE(f.ai->forcedDecrease);  // 0.55 s after the second order, 1.4 s before the first ends
-    EXPECT_EQ(f.bike->accel, 1.0f);
+    EXPECT_EQ(f.bike->intent.throttle, 1.0f);
     EXPECT_EQ(f.count("Break applied for 2s"), 1);
     EXPECT_EQ(f.count("Break applied for 0.5s"), 1);
 }
@@ -274,7 +274,7 @@ TEST(AiReset, CrawlResetPutsRiderBeforeTargetAndASecondOneNodeFurther) {
     EXPECT_EQ(f.ai->currentIndex, 2);
     expectNear(f.rider->position(), f.nodes[1]->position() + kUp);
     expectNear(f.rider->forward(), {0.0f, 0.0f, 1.0f});
-    EXPECT_EQ(f.bike->accel, 1.0f);
+    EXPECT_EQ(f.bike->intent.throttle, 1.0f);
     EXPECT_EQ(f.count("We resetted AI coz it was stuck at a point too long!"), 1);
     EXPECT_EQ(f.count("Had to increase the current index coz AI was getting spawned again and again at the same point"),
               0);
@@ -318,12 +318,12 @@ TEST(AiRace, CompletesAtEndIndexAndThenLeavesTheBikeAlone) {
     f.frame();  // rides through Node_2 = endIndex - 1, its last target
     EXPECT_EQ(f.ai->currentIndex, 3);
     EXPECT_FALSE(f.ai->completedRace);
-    f.bike->accel = 0.42f;
-    f.bike->steer = -0.3f;
+    f.bike->setThrottle(0.42f);
+    f.bike->intent.steer = -0.3f;
     f.frame(5);
     EXPECT_TRUE(f.ai->completedRace);
-    EXPECT_EQ(f.bike->accel, 0.42f);
-    EXPECT_EQ(f.bike->steer, -0.3f);
+    EXPECT_EQ(f.bike->intent.throttle, 0.42f);
+    EXPECT_EQ(f.bike->intent.steer, -0.3f);
 }
 
 TEST(AiRace, EqualStartAndEndCompleteInTheFirstFrameWithoutThrottle) {
@@ -332,7 +332,7 @@ TEST(AiRace, EqualStartAndEndCompleteInTheFirstFrameWithoutThrottle) {
     f.frame();
     EXPECT_FALSE(f.ai->reverseRace);
     EXPECT_TRUE(f.ai->completedRace);
-    EXPECT_EQ(f.bike->accel, 0.0f);
+    EXPECT_EQ(f.bike->intent.throttle, 0.0f);
 }
 
 TEST(AiRace, WaitsForTheStartSignal) {
@@ -342,7 +342,7 @@ TEST(AiRace, WaitsForTheStartSignal) {
     f.run(5.0f);
     EXPECT_EQ(f.ai->currentIndex, 1);
     EXPECT_EQ(f.ai->crawlResets, 0);
-    EXPECT_EQ(f.bike->accel, 0.0f);
+    EXPECT_EQ(f.bike->intent.throttle, 0.0f);
 }
 
 TEST(AiBrokenData, SkipsTheFrameAndLogsTheFaultOnce) {
@@ -379,14 +379,14 @@ TEST(AiBrokenData, SkipsTheFrameAndLogsTheFaultOnce) {
             f.frame();
         }
         // Once faulted, the driver writes nothing more: the bike keeps what it had.
-        f.bike->accel = 0.42f;
+        f.bike->setThrottle(0.42f);
         for (int i = 0; i < 30; ++i) {
             c.during(f);
             f.frame();
         }
         EXPECT_TRUE(f.ai->hasFault()) << c.what;
         EXPECT_EQ(f.errors.size(), 1u) << c.what;
-        EXPECT_EQ(f.bike->accel, 0.42f) << c.what;
+        EXPECT_EQ(f.bike->intent.throttle, 0.42f) << c.what;
         EXPECT_FALSE(f.ai->completedRace) << c.what;
     }
 }

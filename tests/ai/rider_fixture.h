@@ -48,7 +48,6 @@ struct RiderFixture {
         rider = world.createNode("AI_Bike");
         rider->setActive(false);  // configured first, as the race controller does
         bike = rider->addComponent<BikeControl>();
-        bike->isAIControlled = true;
         settings = rider->addComponent<AI_Bike_Settings>();
         settings->difficultyLevels = {{"easy", 2.0f, 3.0f, 1.0f, 1.0f, 1.0f}};
         ai = rider->addComponent<AI_Movement>();

@@ -177,7 +177,7 @@ TEST(BikeAnimation, TheAnimatorParametersFollowTheBike) {
     EXPECT_FLOAT_EQ(a.getFloat("speed"), 10.0f);
 
     // Steering shows above speed 50 on the ground, and eases back at 10 per second below it.
-    s.bike.steer = 0.8f;
+    s.bike.intent.steer = 0.8f;
     s.frameAt(60.0f);
     EXPECT_FLOAT_EQ(a.getFloat("right"), 0.8f);
     s.frameAt(40.0f);

@@ -216,16 +216,18 @@ TEST(BikeCamera, ButtonsDriveTheBikeTheCameraFollowsNow) {
     engine::log::setSink([](engine::log::Level, std::string_view) {});
     engine::Node* other = rig.world.createNode("Other");
     BikeControl* second = other->addComponent<BikeControl>();
+    PlayerBikeInput& hands = attachPlayerInput(*second);
+    PlayerBikeInput& firstHands = attachPlayerInput(*rig.bike);
     engine::log::setSink({});
     rig.cam->target = other;
     rig.frame();
     rig.cam->BikeSteer(-0.5f);
     rig.cam->BikeAccelForward(1.0f);
     rig.cam->BikeHandBrake(true);
-    EXPECT_EQ(second->steerAmount, -0.5f);
-    EXPECT_EQ(second->accelFwd, 1.0f);
-    EXPECT_TRUE(second->brake);
-    EXPECT_EQ(rig.bike->steerAmount, 0.0f);
+    EXPECT_EQ(hands.touch.steerAmount, -0.5f);
+    EXPECT_EQ(hands.touch.accelFwd, 1.0f);
+    EXPECT_TRUE(hands.touch.handbrake);
+    EXPECT_EQ(firstHands.touch.steerAmount, 0.0f);
 }
 
 TEST(BikeCamera, PoliceLightSwitchTogglesOnlyABikeThatHasThem) {
@@ -243,11 +245,12 @@ TEST(BikeCamera, PoliceLightSwitchTogglesOnlyABikeThatHasThem) {
     EXPECT_FALSE(lights->activeLight);
 }
 
-// The reset with real physics: a bike lying on its side is lifted and stood up facing the
-// way the camera looks, at most once every two seconds.
-TEST(BikeCamera, RestBikeRightsTheBikeOnceEveryTwoSeconds) {
+// The reset with real physics: key G (caught by the player's input, done by the bike's next
+// step) lifts a bike lying on its side and stands it up along its heading, at most once
+// every two seconds.
+TEST(BikeCamera, KeyGRightsTheBikeOnceEveryTwoSeconds) {
     BikeWorld w;
-    BikeControl& bike = w.addBike(defaultBikeEntry(), content::testGroundLayout().openArea);
+    BikeControl& bike = w.addRider(defaultBikeEntry(), content::testGroundLayout().openArea);
     // The crash is set by hand below; the rider's own recovery would clear it at once.
     bike.bikeSetting.MainBody->find("Rider")->getComponent<BikeAnimation>()->setEnabled(false);
     engine::Node* c = w.world.createNode("Camera");
@@ -265,12 +268,13 @@ TEST(BikeCamera, RestBikeRightsTheBikeOnceEveryTwoSeconds) {
         w.input.setKey(engine::Key::G, true);
         w.world.tick(BikeWorld::kStep);
         w.input.setKey(engine::Key::G, false);
+        w.step();
     };
     press();
-    EXPECT_NEAR(bike.rigidbody()->velocity().y, 3.0f, 0.5f);
+    EXPECT_GT(bike.rigidbody()->velocity().y, 0.5f);  // 3 m/s less what the step's contacts took
     EXPECT_GT(bike.node().up().y, 0.99f);
-    EXPECT_NEAR(bike.node().eulerAngles().y, 135.0f, 1.0f);
-    EXPECT_NEAR(cam->restCooldown(), 2.0f, 0.05f);
+    EXPECT_NEAR(bike.node().eulerAngles().y, 30.0f, 1.0f);
+    EXPECT_NEAR(bike.restCooldown(), 2.0f, 0.05f);
 
     w.seconds(1.0f);
     bike.node().setRotation(engine::rotation::euler(0.0f, 30.0f, 85.0f));
@@ -279,7 +283,7 @@ TEST(BikeCamera, RestBikeRightsTheBikeOnceEveryTwoSeconds) {
     EXPECT_LT(bike.rigidbody()->velocity().y, fallingBefore + 0.5f);
     EXPECT_LT(bike.node().up().y, 0.5f);
     w.seconds(1.1f);
-    EXPECT_EQ(cam->restCooldown(), 0.0f);
+    EXPECT_EQ(bike.restCooldown(), 0.0f);
     press();
     EXPECT_GT(bike.node().up().y, 0.99f);
     engine::log::setSink({});

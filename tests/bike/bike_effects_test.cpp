@@ -289,7 +289,7 @@ TEST(BikeEffectsInstall, AWindowRaceDressesItsBikesAndAHeadlessOneDoesNot) {
         BikeControl& cruiser = w.addBike(police);
         BikeControl& sport = w.addBike(defaultBikeEntry(), {5.0f, 0.0f, 0.0f});
         BikeControl& aiPolice = w.addBike(police, {-5.0f, 0.0f, 0.0f});
-        aiPolice.isAIControlled = true;  // after building, as the race does
+        attachPlayerInput(cruiser);  // after building, as the race does; aiPolice has no player
         w.step();
         const bool dressed = !headless;
         EXPECT_EQ(dynamic_cast<BikeEffectsPlayer*>(&cruiser.effects()) != nullptr, dressed);

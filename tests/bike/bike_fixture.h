@@ -6,6 +6,7 @@
 
 #include "bike/bike_catalog.h"
 #include "bike/bike_control.h"
+#include "bike/player_bike_input.h"
 #include "content/visuals/bike_builder.h"
 #include "content/track/test_ground.h"
 #include "engine/input/input.h"
@@ -37,6 +38,7 @@ struct BikeWorld {
     // A bike ridden by "the player": inputs come from `input` in simple mode.
     BikeControl& addRider(const BikeEntry& entry = defaultBikeEntry(), glm::vec3 at = {0.0f, 0.0f, 0.0f}) {
         BikeControl& b = addBike(entry, at);
+        attachPlayerInput(b);
         b.activeControl = true;
         return b;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "bike_fixture.h"
 #include "engine/physics/collider.h"
@@ -20,19 +21,23 @@ BikeControl& riderInFirstGear(BikeWorld& w) {
     return b;
 }
 
-TEST(BikeInput, AParkedBikeZeroesItsInputsAndAnAIBikeKeepsWhatItsDriverWrote) {
+PlayerBikeInput& hands(BikeControl& b) { return *b.getComponent<PlayerBikeInput>(); }
+
+TEST(BikeInput, APlayersBikeWithoutControlAsksNothingAndADriversBikeRidesWhatItWrote) {
     BikeWorld w;
-    BikeControl& parked = w.addBike();
+    BikeControl& parked = w.addRider();
+    parked.activeControl = false;
     BikeControl& ai = w.addBike(defaultBikeEntry(), {10.0f, 0.0f, 0.0f});
-    ai.isAIControlled = true;
     w.step();
+    w.input.setKey(engine::Key::W, true);
+    w.input.setKey(engine::Key::Space, true);
     for (BikeControl* b : {&parked, &ai}) {
-        b->accel = 0.6f;
-        b->steer = -0.4f;
-        b->brake = true;
-        b->shift = true;
+        b->setThrottle(0.6f);
+        b->intent.steer = -0.4f;
+        b->intent.handbrake = true;
+        b->intent.boost = true;
     }
-    w.step();
+    w.world.tick(BikeWorld::kStep);
     EXPECT_EQ(parked.accel, 0.0f);
     EXPECT_EQ(parked.steer, 0.0f);
     EXPECT_FALSE(parked.brake);
@@ -40,21 +45,66 @@ TEST(BikeInput, AParkedBikeZeroesItsInputsAndAnAIBikeKeepsWhatItsDriverWrote) {
     EXPECT_FLOAT_EQ(ai.accel, 0.6f);
     EXPECT_FLOAT_EQ(ai.steer, -0.4f);
     EXPECT_TRUE(ai.brake);
+    EXPECT_TRUE(ai.shift);
     EXPECT_FLOAT_EQ(frontWheel(ai).steerAngle, -0.4f * 30.0f);
+}
+
+// A driver's throttle order holds until the next one; in reverse gear the bike turns it
+// round at each step, as it always has. The tap sees what each step starts from.
+TEST(BikeInput, AThrottleOrderHoldsUntilTheNextAndTheTapSeesWhatTheStepTook) {
+    BikeWorld w;
+    BikeControl& b = w.addBike();
+    std::vector<BikeIntent> taken;
+    b.intentTap = [&](const BikeIntent& i) { taken.push_back(i); };
+    b.setThrottle(1.0f);
+    b.intent.steer = 0.25f;
+    w.step(3);
+    ASSERT_EQ(taken.size(), 3u);
+    for (const BikeIntent& i : taken) {
+        EXPECT_FLOAT_EQ(i.throttle, 1.0f);
+        EXPECT_FLOAT_EQ(i.steer, 0.25f);
+    }
+    b.intent.throttle = -1.0f;  // written without an order: the bike keeps its throttle
+    w.step();
+    EXPECT_FLOAT_EQ(taken.back().throttle, 1.0f);
+    b.setThrottle(-1.0f);
+    w.step();
+    EXPECT_FLOAT_EQ(taken.back().throttle, -1.0f);
+}
+
+TEST(BikeInput, GearRequestsShiftAManualGearboxOnceAndAResetRightsTheBike) {
+    BikeWorld w;
+    BikeControl& b = riderInFirstGear(w);
+    w.step();
+    w.seconds(1.1f);  // past the hold-off of the first shift
+    w.input.beginFrame();
+    w.input.setKey(engine::Key::PageUp, true);
+    w.world.tick(BikeWorld::kStep);  // caught in the frame
+    EXPECT_EQ(b.currentGear, 1);
+    w.step();  // sent with the next step
+    EXPECT_EQ(b.currentGear, 2);
+    w.step(60);  // held down: no further shift
+    EXPECT_EQ(b.currentGear, 2);
+    BikeControl& driven = w.addBike(defaultBikeEntry(), {10.0f, 0.0f, 0.0f});
+    driven.intent.reset = true;  // a driver's one-shot request, spent by the step
+    w.step();
+    EXPECT_NEAR(driven.restCooldown(), 2.0f, 0.05f);
+    EXPECT_FALSE(driven.intent.reset);
 }
 
 TEST(BikeInput, TouchModeTakesTheWrittenThrottleAndEasesTheSteering) {
     BikeWorld w;
     BikeControl& b = riderInFirstGear(w);
-    b.controlMode = ControlMode::touch;
-    b.accelBack = -0.5f;
-    b.steerAmount = 1.0f;
-    b.brake = true;
+    PlayerBikeInput& h = hands(b);
+    h.controlMode = ControlMode::touch;
+    h.touch.accelBack = -0.5f;
+    h.touch.steerAmount = 1.0f;
+    h.touch.handbrake = true;
     w.step();
     EXPECT_FLOAT_EQ(b.accel, -0.5f);
     EXPECT_FLOAT_EQ(b.steer, 0.07f);
     EXPECT_TRUE(b.brake);
-    b.accelFwd = 0.8f;  // forward wins over backward
+    h.touch.accelFwd = 0.8f;  // forward wins over backward
     w.step(2);
     EXPECT_FLOAT_EQ(b.accel, 0.8f);
     EXPECT_FLOAT_EQ(b.steer, 0.21f);
@@ -93,26 +143,26 @@ const SimpleCase kSimple[] = {
      -1.0f, 0.0f, true, true},
     {"touch buttons: signed sums of each pair",
      [](BikeWorld& w, BikeControl& b) {
-         b.fakeVerticalDown = button(w, -0.25f, -1);
-         b.fakeVerticalUp = button(w, 0.75f, 1);
-         b.fakeHorizontalUp = button(w, 0.0f, 1);
-         b.fakeHorizontalDown = button(w, -0.05f, -1);
-         b.fakeJump = button(w, 1.0f, 1);
+         hands(b).fakeVerticalDown = button(w, -0.25f, -1);
+         hands(b).fakeVerticalUp = button(w, 0.75f, 1);
+         hands(b).fakeHorizontalUp = button(w, 0.0f, 1);
+         hands(b).fakeHorizontalDown = button(w, -0.05f, -1);
+         hands(b).fakeJump = button(w, 1.0f, 1);
      },
      0.5f, -0.05f, true, false},
-    {"touch handbrake counts only at exactly 1", [](BikeWorld& w, BikeControl& b) { b.fakeJump = button(w, 0.99f, 1); },
+    {"touch handbrake counts only at exactly 1", [](BikeWorld& w, BikeControl& b) { hands(b).fakeJump = button(w, 0.99f, 1); },
      0.0f, 0.0f, false, false},
     {"keys win over touch buttons",
      [](BikeWorld& w, BikeControl& b) {
-         b.fakeVerticalDown = button(w, -1.0f, -1);
-         b.fakeVerticalUp = button(w, 0.0f, 1);
+         hands(b).fakeVerticalDown = button(w, -1.0f, -1);
+         hands(b).fakeVerticalUp = button(w, 0.0f, 1);
          w.input.setKey(engine::Key::UpArrow, true);
      },
      1.0f, 0.0f, false, false},
     {"tilt replaces the steering, unclamped",
      [](BikeWorld& w, BikeControl& b) {
-         b.tiltControls = true;
-         b.tiltSen = 2.0f;
+         hands(b).tiltControls = true;
+         hands(b).tiltSen = 2.0f;
          w.input.setAcceleration({0.8f, 0.0f, -0.6f});
          w.input.setKey(engine::Key::LeftArrow, true);
      },
@@ -143,8 +193,8 @@ TEST(BikeInput, SimpleModeReadsKeysTouchButtonsAndTilt) {
 TEST(BikeInput, TiltSteersTheFrontWheelBeyondItsLockAtLowSpeed) {
     BikeWorld w;
     BikeControl& b = w.addRider();
-    b.tiltControls = true;
-    b.tiltSen = 2.0f;
+    hands(b).tiltControls = true;
+    hands(b).tiltSen = 2.0f;
     w.input.setAcceleration({0.8f, 0.0f, -0.6f});
     w.step();
     EXPECT_FLOAT_EQ(frontWheel(b).steerAngle, 1.6f * 30.0f);
@@ -154,9 +204,9 @@ TEST(BikeInput, TiltSteersTheFrontWheelBeyondItsLockAtLowSpeed) {
 TEST(BikeInput, AnUnknownControlModeLeavesThePlayersInputsAlone) {
     BikeWorld w;
     BikeControl& b = w.addRider();
-    b.controlMode = static_cast<ControlMode>(0);
-    b.accel = 0.3f;
-    b.steer = 0.2f;
+    hands(b).controlMode = static_cast<ControlMode>(0);
+    b.intent.throttle = 0.3f;
+    b.intent.steer = 0.2f;
     w.input.setKey(engine::Key::S, true);
     w.step();
     EXPECT_FLOAT_EQ(b.accel, 0.3f);
@@ -219,8 +269,7 @@ TEST(BikeStep, TheSteeringLockNarrowsAboveSpeed30) {
         SCOPED_TRACE(c.speed);
         BikeWorld w;
         BikeControl& b = w.addBike();
-        b.isAIControlled = true;
-        b.steer = 1.0f;
+        b.intent.steer = 1.0f;
         w.step();
         b.rigidbody()->setVelocity({0.0f, 0.0f, c.speed / 2.7f});
         w.step();
@@ -235,10 +284,9 @@ TEST(BikeStep, AtTheSpeedLimitTheDriveWheelIsBrakedInsteadOfDriven) {
         BikeEntry e = defaultBikeEntry();
         e.tuning.automaticGear = false;
         BikeControl& b = w.addBike(e);
-        b.isAIControlled = true;
         b.currentGear = 5;
         b.NeutralGear = false;
-        b.accel = 1.0f;
+        b.setThrottle(1.0f);
         w.step();
         b.rigidbody()->setVelocity({0.0f, 0.0f, (e.tuning.LimitForwardSpeed + over) / 2.7f});
         w.step();

@@ -12,10 +12,9 @@ float signedAngle(float degrees) { return degrees > 180.0f ? degrees - 360.0f : 
 TEST(FrameUpdate, AtSpeedTheVisualBodyLeansIntoTheTurnWhileTheRigidBodyStaysUpright) {
     BikeWorld w;
     BikeControl& b = w.addBike(defaultBikeEntry(), content::testGroundLayout().openArea);
-    b.isAIControlled = true;
-    b.accel = 1.0f;
+    b.setThrottle(1.0f);
     ASSERT_TRUE(w.until([&] { return b.speed > 110.0f; }, 40.0f));
-    b.steer = 1.0f;
+    b.intent.steer = 1.0f;
     w.seconds(1.5f);
     ASSERT_GT(b.speed, 100.0f);
     // Full lean: the handlebar angle (-30) times maxTurn 1.5, right side down.
@@ -33,10 +32,9 @@ TEST(FrameUpdate, AtSpeedTheVisualBodyLeansIntoTheTurnWhileTheRigidBodyStaysUpri
 TEST(FrameUpdate, ABoostLiftsTheFrontOfTheVisualBodyAndItDropsBackAfter) {
     BikeWorld w;
     BikeControl& b = w.addBike(defaultBikeEntry(), content::testGroundLayout().runStart);
-    b.isAIControlled = true;
-    b.accel = 1.0f;
+    b.setThrottle(1.0f);
     ASSERT_TRUE(w.until([&] { return b.speed > 60.0f; }, 20.0f));
-    b.shift = true;
+    b.intent.boost = true;
     w.seconds(1.0f);
     ASSERT_TRUE(b.boosting());
     const float wheelie = b.wheelieAngle();
@@ -44,7 +42,7 @@ TEST(FrameUpdate, ABoostLiftsTheFrontOfTheVisualBodyAndItDropsBackAfter) {
     EXPECT_LE(wheelie, b.bikeSetting.maxWheelie + 1.0f);
     EXPECT_NEAR(signedAngle(b.bikeSetting.MainBody->localEulerAngles().x), -wheelie, 0.5f);
     EXPECT_GT(b.node().up().y, 0.99f);  // the rigid body itself does not pitch up
-    b.shift = false;
+    b.intent.boost = false;
     // Down at 2 x 30 x 1.3 = 78 degrees per second.
     w.seconds(wheelie / 78.0f + 0.1f);
     EXPECT_EQ(b.wheelieAngle(), 0.0f);

@@ -163,7 +163,7 @@ TEST_F(RaceScene, AutopilotTakesTheBikeAtGoLikeTheComputerRiders) {
     EXPECT_LT(bike->speed, 1.0f);
     runFor(1.0f);  // "GO!"
     EXPECT_TRUE(handover->driving());
-    EXPECT_TRUE(bike->isAIControlled);
+    EXPECT_FALSE(bike->intentSource);  // the driver writes the intent
     EXPECT_FALSE(bike->activeControl);
     runFor(4.0f);
     EXPECT_GT(bike->speed, 30.0f);

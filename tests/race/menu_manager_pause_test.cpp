@@ -223,7 +223,7 @@ TEST(Operations, CalledByNameWithStrictArguments) {
     EXPECT_TRUE(mm.callOperation("PauseGame", "0", error)) << error;
     EXPECT_FALSE(mm.isPaused);
     EXPECT_TRUE(mm.callOperation("SetControlsTo", "1", error)) << error;
-    EXPECT_TRUE(mm.thePlayerBike->tiltControls);
+    EXPECT_TRUE(mm.thePlayerBike->getComponent<PlayerBikeInput>()->tiltControls);
     EXPECT_TRUE(mm.callOperation("ToggleSound", std::nullopt, error)) << error;
     EXPECT_FALSE(mm.soundOn);
 

@@ -184,7 +184,7 @@ TEST(Controls, StoredSettingChoosesTheLayoutAtCreationAndTheSteeringAtGo) {
         EXPECT_EQ(mm.tiltImage->colour, c.tilt ? white : grey);
         EXPECT_EQ(mm.tchImage->colour, c.tilt ? grey : white);
         scene.runScaled(3.1);
-        EXPECT_EQ(mm.thePlayerBike->tiltControls, c.tilt);
+        EXPECT_EQ(mm.thePlayerBike->getComponent<PlayerBikeInput>()->tiltControls, c.tilt);
     }
 }
 
@@ -197,13 +197,13 @@ TEST(Controls, SwitchingBeforeGoWaitsForTheStartAfterGoActsAtOnce) {
     EXPECT_EQ(scene.store.getInt("Last_CTRL"), 1);
     expectLayout(mm, kTilt, "tilt before GO!");
     EXPECT_FALSE(mm.noTiltControls->activeSelf());
-    EXPECT_FALSE(mm.thePlayerBike->tiltControls);
+    EXPECT_FALSE(mm.thePlayerBike->getComponent<PlayerBikeInput>()->tiltControls);
 
     scene.runScaled(3.1);
-    EXPECT_TRUE(mm.thePlayerBike->tiltControls);
+    EXPECT_TRUE(mm.thePlayerBike->getComponent<PlayerBikeInput>()->tiltControls);
 
     mm.SetControlsTo(0);
-    EXPECT_FALSE(mm.thePlayerBike->tiltControls);
+    EXPECT_FALSE(mm.thePlayerBike->getComponent<PlayerBikeInput>()->tiltControls);
     expectLayout(mm, kTouch, "touch after GO!");
     EXPECT_TRUE(mm.noTiltControls->activeSelf());
 }
@@ -220,7 +220,7 @@ TEST(Controls, AnUnknownSettingIsStoredAndLoggedButChangesNothing) {
         EXPECT_EQ(scene.count("Something wrong happening over here!"), 1);
         expectLayout(mm, kTouch, "after 2");
         EXPECT_TRUE(mm.noTiltControls->activeSelf());
-        EXPECT_FALSE(mm.thePlayerBike->tiltControls);
+        EXPECT_FALSE(mm.thePlayerBike->getComponent<PlayerBikeInput>()->tiltControls);
     }
 
     // At creation any non-zero stored value means tilt.
@@ -230,7 +230,7 @@ TEST(Controls, AnUnknownSettingIsStoredAndLoggedButChangesNothing) {
     expectLayout(*next.mm, kTilt, "created with 2");
     EXPECT_FALSE(next.mm->noTiltControls->activeSelf());
     next.runScaled(3.1);
-    EXPECT_TRUE(next.mm->thePlayerBike->tiltControls);
+    EXPECT_TRUE(next.mm->thePlayerBike->getComponent<PlayerBikeInput>()->tiltControls);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ai/ai_path.h"
 #include "bike/bike_camera.h"
 #include "bike/bike_control.h"
+#include "bike/player_bike_input.h"
 #include "career/info_prompter.h"
 #include "career/player_db.h"
 #include "engine/bitmap.h"
@@ -203,6 +204,7 @@ private:
     void buildBike(int index) {
         engine::Node* bikeNode = world.createNode("Player_Bike_" + std::to_string(index));
         BikeControl* bike = bikeNode->addComponent<BikeControl>();
+        attachPlayerInput(*bike);
         engine::Node* body = world.createNode("Body", bikeNode);
         engine::Node* rider = world.createNode("Rider", body);
         engine::Node* mesh = world.createNode("polySurface14", body);
@@ -237,7 +239,7 @@ private:
             opponents.emplace_back();
             for (int o = 0; o < 3; ++o) {
                 engine::Node* rider = world.createNode("AI_" + std::to_string(l) + "_" + std::to_string(o));
-                rider->addComponent<BikeControl>()->isAIControlled = true;
+                rider->addComponent<BikeControl>();
                 opponents.back().push_back(rider->addComponent<AI_Movement>());
                 level.opponents.emplace_back(rider);
             }

@@ -8,6 +8,7 @@
 #include "ai/node_speed_info.h"
 #include "bike/bike_control.h"
 #include "bike/kest_ui_controller.h"
+#include "bike/player_bike_input.h"
 #include "career/player_skill.h"
 #include "content/visuals/bike_builder.h"
 #include "content/loaders/level_table.h"
@@ -130,10 +131,11 @@ std::vector<RaceBike> buildRaceBikes(engine::World& world, const BikeCatalog& bi
 
         BikeControl& control = *built.control;
         control.activeControl = false;
-        control.fakeVerticalUp = screen.throttle;
-        control.fakeVerticalDown = screen.brake;
-        control.fakeHorizontalUp = screen.steerRight;
-        control.fakeHorizontalDown = screen.steerLeft;
+        PlayerBikeInput& hands = attachPlayerInput(control);
+        hands.fakeVerticalUp = screen.throttle;
+        hands.fakeVerticalDown = screen.brake;
+        hands.fakeHorizontalUp = screen.steerRight;
+        hands.fakeHorizontalDown = screen.steerLeft;
 
         auto* pp = bike.root->addComponent<playerPosition>();
         pp->referencePath = track.referencePath;

@@ -47,8 +47,7 @@ AI_Movement* buildOpponent(engine::World& world, const GameData& data, const Opp
     const float yaw = engine::rotation::eulerAngles(pose.rotation).y;
     BikeBuild bike = buildBike(world, entry, pose.position, yaw, parent, riderSkin);
     bike.root->setActive(false);
-    bike.control->isAIControlled = true;
-    bike.control->activeControl = false;
+    bike.control->activeControl = false;  // the driver writes its intent
 
     return addDriver(*bike.root, def, track.racingPaths[static_cast<std::size_t>(def.path)]);
 }

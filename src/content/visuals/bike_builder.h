@@ -50,7 +50,8 @@ float bikeAxleHeight(const BikeEntry& entry);
 //     View_Front, View_Side, View_Helmet     the camera's fixed viewpoints (cameraSwitchView)
 // At creation BikeControl adds "WheelFrontWheelCollider" and "WheelBackWheelCollider".
 // Meshes only look: the colliders are the body box and the wheels, as before.
-// A bike takes no input until its activeControl or isAIControlled is set.
+// A bike rides on its intent record (bike/bike_intent.h): a driver writes it, or the player's
+// input does once attachPlayerInput has put it on the bike and activeControl is set.
 BikeBuild buildBike(engine::World& world, const BikeEntry& entry, const glm::vec3& groundPoint, float yawDegrees = 0.0f,
                     engine::Node* parent = nullptr, int riderSkin = 0);
 
