@@ -4,9 +4,16 @@
 #include <filesystem>
 #include <set>
 
-#include "content/loaders/json_fields.h"
+#include "datafile/json_fields.h"
 
 namespace content {
+
+using datafile::FieldErrors;
+using datafile::FieldReader;
+using datafile::Json;
+using datafile::JsonFile;
+using datafile::readJsonFile;
+
 namespace {
 
 using Result = LoadResult<engine::TextCatalog>;
