@@ -145,13 +145,13 @@ void BikeCamera::lateUpdate() {
     const float dt = time().deltaTime();
 
     if (const engine::Input* input = world().services().get<engine::Input>()) {
-        if (input->getKeyDown(engine::Key::E)) PoliceLightSwitch();
+        if (input->actionPressed(engine::Action::PoliceLights)) PoliceLightSwitch();
     }
     ShowBikeUI();
     if (engine::Camera* cam = getComponent<engine::Camera>())
         cam->fieldOfView = mathf::clamp(bikeScript->speed / 10.0f + 60.0f, 60.0f, 90.0f);
     if (const engine::Input* input = world().services().get<engine::Input>()) {
-        if (input->getKeyDown(engine::Key::C)) CameraSwitch();
+        if (input->actionPressed(engine::Action::Camera)) CameraSwitch();
     }
     placeCamera(dt);
 }

@@ -17,9 +17,9 @@ PlayerBikeInput& attachPlayerInput(BikeControl& bike) {
 void PlayerBikeInput::update() {
     const engine::Input* input = world().services().get<engine::Input>();
     if (!input) return;
-    if (input->getKeyDown(engine::Key::G)) resetAsked_ = true;
-    if (input->getKeyDown(engine::Key::PageUp)) gearUpAsked_ = true;
-    if (input->getKeyDown(engine::Key::PageDown)) gearDownAsked_ = true;
+    if (input->actionPressed(engine::Action::RightBike)) resetAsked_ = true;
+    if (input->actionPressed(engine::Action::GearUp)) gearUpAsked_ = true;
+    if (input->actionPressed(engine::Action::GearDown)) gearDownAsked_ = true;
 }
 
 void PlayerBikeInput::writeIntent(const BikeControl& bike, BikeIntent& intent) {
@@ -70,10 +70,10 @@ void PlayerBikeInput::readSimple(const BikeControl& bike, const engine::Input* i
     else if (fakeVerticalDown)
         intent.throttle = out(fakeVerticalDown) + out(fakeVerticalUp);
 
-    if (input && input->getKey(engine::Key::Space))
-        intent.handbrake = input->getButton("Jump");
+    if (input && input->getButton("Jump"))
+        intent.handbrake = true;
     else if (fakeJump)
         intent.handbrake = fakeJump->input == 1.0f;
 
-    intent.boost = input && (input->getKey(engine::Key::LeftShift) || input->getKey(engine::Key::RightShift));
+    intent.boost = input && input->actionHeld(engine::Action::Boost);
 }

@@ -1,29 +1,33 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <cmath>
+#include <utility>
+
+#include "engine/input/action_bindings.h"
 
 namespace engine {
 namespace {
 
+// The named axes and buttons older code reads, each made of actions.
 struct AxisBinding {
     std::string_view name;
-    std::initializer_list<Key> negative;
-    std::initializer_list<Key> positive;
+    Action negative;
+    Action positive;
 };
 
 const AxisBinding kAxes[] = {
-    {"Horizontal", {Key::LeftArrow, Key::A}, {Key::RightArrow, Key::D}},
-    {"Vertical", {Key::DownArrow, Key::S}, {Key::UpArrow, Key::W}},
+    {"Horizontal", Action::SteerLeft, Action::SteerRight},
+    {"Vertical", Action::Brake, Action::Throttle},
 };
 
 struct ButtonBinding {
     std::string_view name;
-    std::initializer_list<Key> keys;
+    Action action;
 };
 
 const ButtonBinding kButtons[] = {
-    {"Jump", {Key::Space}},
+    {"Jump", Action::Handbrake},
 };
 
 // clang-format off
@@ -54,8 +58,11 @@ std::optional<Key> keyFromName(std::string_view name) {
 }
 
 void Input::beginFrame() {
+    for (int a = 0; a < kActionCount; ++a) heldLastFrame_[static_cast<std::size_t>(a)] = actionHeld(static_cast<Action>(a));
     for (KeyState& k : keys_) k.pressed = k.released = false;
     for (KeyState& b : buttons_) b.pressed = b.released = false;
+    for (KeyState& b : pad_) b.pressed = b.released = false;
+    padMoved_ = false;
 }
 
 void Input::setButtonState(KeyState& s, bool down) {
@@ -82,10 +89,69 @@ void Input::setButton(std::string_view button, bool down) {
     if (i >= 0) setButtonState(buttons_[static_cast<std::size_t>(i)], down);
 }
 
+void Input::setPadButton(PadButton button, bool down) {
+    if (button >= PadButton::Count) return;
+    setButtonState(pad_[static_cast<std::size_t>(button)], down);
+}
+
+void Input::setPadAxis(PadAxis axis, float value) {
+    if (axis >= PadAxis::Count) return;
+    const float v = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    if (v != 0.0f) padMoved_ = true;
+    padAxes_[static_cast<std::size_t>(axis)] = v;
+}
+
 void Input::releaseAll() {
     for (KeyState& k : keys_) setButtonState(k, false);
     for (KeyState& b : buttons_) setButtonState(b, false);
+    for (KeyState& b : pad_) setButtonState(b, false);
     analogue_.fill(0.0f);
+    padAxes_.fill(0.0f);
+}
+
+void Input::padConnected(const PadInfo& pad) {
+    for (PadInfo& p : pads_)
+        if (p.id == pad.id) {
+            p = pad;
+            return;
+        }
+    pads_.push_back(pad);
+}
+
+void Input::padDisconnected(int id) {
+    const auto it = std::find_if(pads_.begin(), pads_.end(), [id](const PadInfo& p) { return p.id == id; });
+    if (it == pads_.end()) return;
+    pads_.erase(it);
+    ++padDisconnects_;
+    if (pads_.empty()) {
+        // A pulled cable must not leave the throttle open.
+        for (KeyState& b : pad_) setButtonState(b, false);
+        padAxes_.fill(0.0f);
+    }
+}
+
+void Input::rumble(const RumbleRequest& request) {
+    // The stronger of two requests in one frame wins.
+    if (!rumble_ || request.low + request.high > rumble_->low + rumble_->high) rumble_ = request;
+}
+
+std::optional<RumbleRequest> Input::takeRumble() { return std::exchange(rumble_, std::nullopt); }
+
+void Input::setBindings(const ActionBindings& bindings) { bindings_ = bindings; }
+
+void Input::setPadResponse(const std::string& guid, const AnalogueResponse& response) {
+    for (auto& [g, r] : responses_)
+        if (g == guid) {
+            r = response.clamped();
+            return;
+        }
+    responses_.emplace_back(guid, response.clamped());
+}
+
+const AnalogueResponse& Input::padResponse(const std::string& guid) const {
+    for (const auto& [g, r] : responses_)
+        if (g == guid) return r;
+    return defaultResponse_;
 }
 
 int Input::axisIndex(std::string_view axis) const {
@@ -100,51 +166,93 @@ int Input::buttonIndex(std::string_view button) const {
     return -1;
 }
 
+float Input::actionValue(Action action) const {
+    if (action >= Action::Count) return 0.0f;
+    const ActionBinding& b = bindings_.of(action);
+    for (Key k : b.keys)
+        if (k != Key::Unknown && getKey(k)) return 1.0f;
+    switch (b.pad.kind) {
+        case PadInput::Kind::Button:
+            return b.pad.index < pad_.size() && pad_[b.pad.index].held ? 1.0f : 0.0f;
+        case PadInput::Kind::AxisPlus:
+            return b.pad.index < padAxes_.size() ? std::max(padAxes_[b.pad.index], 0.0f) : 0.0f;
+        case PadInput::Kind::AxisMinus:
+            return b.pad.index < padAxes_.size() ? std::max(-padAxes_[b.pad.index], 0.0f) : 0.0f;
+        case PadInput::Kind::None:
+            break;
+    }
+    return 0.0f;
+}
+
+// An action goes down when its first source does, so two sources held in turn report one
+// press; a key let go and pressed again between two frames is a new press.
+bool Input::actionPressed(Action action) const {
+    if (action >= Action::Count) return false;
+    const auto heldBefore = [](const KeyState& s) { return !s.pressed && (s.held || s.released); };
+    const ActionBinding& b = bindings_.of(action);
+    bool anyPressed = false, anyHeldBefore = false;
+    const auto source = [&](const KeyState& s) {
+        anyPressed = anyPressed || s.pressed;
+        anyHeldBefore = anyHeldBefore || heldBefore(s);
+    };
+    for (Key k : b.keys)
+        if (k != Key::Unknown) source(state(k));
+    if (b.pad.kind == PadInput::Kind::Button && b.pad.index < pad_.size()) source(pad_[b.pad.index]);
+    if ((b.pad.kind == PadInput::Kind::AxisPlus || b.pad.kind == PadInput::Kind::AxisMinus) &&
+        b.pad.index < padAxes_.size()) {
+        const float v = b.pad.kind == PadInput::Kind::AxisPlus ? padAxes_[b.pad.index] : -padAxes_[b.pad.index];
+        const bool wasHeld = heldLastFrame_[static_cast<std::size_t>(action)];
+        anyPressed = anyPressed || (v >= kHeldValue && !wasHeld);
+        anyHeldBefore = anyHeldBefore || (wasHeld && v >= kHeldValue);
+    }
+    return anyPressed && !anyHeldBefore;
+}
+
 float Input::getAxis(std::string_view axis) const {
     const int i = axisIndex(axis);
     if (i < 0) return 0.0f;
     const AxisBinding& b = kAxes[i];
-    const bool neg = std::any_of(b.negative.begin(), b.negative.end(), [this](Key k) { return getKey(k); });
-    const bool pos = std::any_of(b.positive.begin(), b.positive.end(), [this](Key k) { return getKey(k); });
-    if (neg || pos) return (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
-    return analogue_[static_cast<std::size_t>(i)];
+    const float v = actionValue(b.positive) - actionValue(b.negative);
+    const bool used = actionValue(b.positive) > 0.0f || actionValue(b.negative) > 0.0f;
+    return used ? v : analogue_[static_cast<std::size_t>(i)];
 }
 
 bool Input::getButton(std::string_view button) const {
     const int i = buttonIndex(button);
     if (i < 0) return false;
-    if (buttons_[static_cast<std::size_t>(i)].held) return true;
-    for (Key k : kButtons[i].keys)
-        if (getKey(k)) return true;
-    return false;
+    return buttons_[static_cast<std::size_t>(i)].held || actionHeld(kButtons[i].action);
 }
 
-// A button goes down when its first source does and up when its last one does, so two
-// sources held in turn do not report extra edges. A tap inside one frame reports both.
 bool Input::getButtonDown(std::string_view button) const {
     const int i = buttonIndex(button);
     if (i < 0) return false;
-    const auto heldBefore = [](const KeyState& s) { return !s.pressed && (s.held || s.released); };
     const KeyState& own = buttons_[static_cast<std::size_t>(i)];
-    bool anyPressed = own.pressed;
-    bool anyHeldBefore = heldBefore(own);
-    for (Key k : kButtons[i].keys) {
-        anyPressed = anyPressed || state(k).pressed;
-        anyHeldBefore = anyHeldBefore || heldBefore(state(k));
-    }
-    return anyPressed && !anyHeldBefore;
+    const bool ownHeldBefore = !own.pressed && (own.held || own.released);
+    const Action a = kButtons[i].action;
+    const bool actionHeldBefore = heldLastFrame_[static_cast<std::size_t>(a)] && actionHeld(a) && !actionPressed(a);
+    return (own.pressed || actionPressed(kButtons[i].action)) && !ownHeldBefore && !actionHeldBefore;
 }
 
+// Up once the last source is let go; a tap inside one frame reports it too.
 bool Input::getButtonUp(std::string_view button) const {
     const int i = buttonIndex(button);
-    if (i < 0) return false;
-    bool anyReleased = buttons_[static_cast<std::size_t>(i)].released;
-    for (Key k : kButtons[i].keys) anyReleased = anyReleased || state(k).released;
-    return anyReleased && !getButton(button);
+    if (i < 0 || getButton(button)) return false;
+    if (buttons_[static_cast<std::size_t>(i)].released) return true;
+    const ActionBinding& b = bindings_.of(kButtons[i].action);
+    for (Key k : b.keys)
+        if (k != Key::Unknown && getKeyUp(k)) return true;
+    if (b.pad.kind == PadInput::Kind::Button && b.pad.index < pad_.size() && pad_[b.pad.index].released) return true;
+    return heldLastFrame_[static_cast<std::size_t>(kButtons[i].action)];
 }
 
 bool Input::anyKey() const {
     return std::any_of(keys_.begin(), keys_.end(), [](const KeyState& k) { return k.held; });
+}
+
+bool Input::keysOrPadActive() const {
+    const auto used = [](const KeyState& k) { return k.held || k.pressed; };
+    return std::any_of(keys_.begin(), keys_.end(), used) || std::any_of(pad_.begin(), pad_.end(), used) ||
+           padMoved_ || std::any_of(padAxes_.begin(), padAxes_.end(), [](float v) { return v != 0.0f; });
 }
 
 }  // namespace engine

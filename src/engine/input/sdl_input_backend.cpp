@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <glm/common.hpp>
 #include <glm/trigonometric.hpp>
@@ -12,13 +13,43 @@
 namespace engine {
 namespace {
 
-constexpr float kStickDeadZone = 0.15f;
+std::optional<PadButton> padButtonOf(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+        default: return std::nullopt;
+    }
+}
 
-float stick(Sint16 raw) {
-    const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
-    const float a = std::abs(v);
-    if (a < kStickDeadZone) return 0.0f;
-    return std::copysign((a - kStickDeadZone) / (1.0f - kStickDeadZone), v);
+std::optional<PadAxis> padAxisOf(Uint8 a) {
+    switch (a) {
+        case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::TriggerLeft;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::TriggerRight;
+        default: return std::nullopt;
+    }
+}
+
+std::string guidText(SDL_Joystick* joystick) {
+    char text[33] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), text, sizeof text);
+    return text;
 }
 
 }  // namespace
@@ -47,7 +78,26 @@ void SdlInputBackend::openDevices() {
             }
 }
 
+int SdlInputBackend::addMappingFile(const std::string& path, std::string& error) {
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return 0;
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return 0;  // no file of one's own is the usual case
+    const int added = SDL_GameControllerAddMappingsFromRW(file, 1);
+    if (added < 0) {
+        error = log::concat(path, ": not a game controller mapping file (", SDL_GetError(), ")");
+        return 0;
+    }
+    log::info("Input: ", added, " pad mappings from ", path);
+    return added;
+}
+
 void SdlInputBackend::beginFrame() {
+    // The rumble asked for during the last frame.
+    if (const std::optional<RumbleRequest> r = input_.takeRumble())
+        for (auto& [id, c] : controllers_)
+            SDL_GameControllerRumble(c, static_cast<Uint16>(std::clamp(r->low, 0.0f, 1.0f) * 0xFFFF),
+                                     static_cast<Uint16>(std::clamp(r->high, 0.0f, 1.0f) * 0xFFFF),
+                                     static_cast<Uint32>(std::max(r->milliseconds, 0)));
     input_.beginFrame();
     pointers_.beginFrame();
 }
@@ -68,8 +118,6 @@ int SdlInputBackend::touchId(SDL_FingerID finger, bool create) {
     fingers_[finger] = id;
     return id;
 }
-
-void SdlInputBackend::updateVertical() { input_.setAxis("Vertical", rightTrigger_ - leftTrigger_); }
 
 void SdlInputBackend::updateTilt() {
     // A phone lying flat reads (0, 0, -1) g; rolling it right tips gravity towards +x and
@@ -132,13 +180,18 @@ bool SdlInputBackend::handleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERDEVICEADDED: {
             SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
             if (!c) return true;
-            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+            SDL_Joystick* joystick = SDL_GameControllerGetJoystick(c);
+            const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
             if (controllers_.count(id)) {
                 SDL_GameControllerClose(c);  // already open (listed at start and announced again)
                 return true;
             }
             controllers_[id] = c;
-            log::info("Input: game controller ", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+            const char* name = SDL_GameControllerName(c);
+            const PadInfo info{static_cast<int>(id), name ? name : "?", guidText(joystick)};
+            guids_[id] = info.guid;
+            input_.padConnected(info);
+            log::info("Input: game controller ", info.name, " (", info.guid, ")");
             return true;
         }
         case SDL_CONTROLLERDEVICEREMOVED: {
@@ -146,59 +199,26 @@ bool SdlInputBackend::handleEvent(const SDL_Event& e) {
             if (it == controllers_.end()) return true;
             SDL_GameControllerClose(it->second);
             controllers_.erase(it);
-            if (controllers_.empty()) {
-                // A pulled cable must not leave the throttle open.
-                leftTrigger_ = rightTrigger_ = 0.0f;
-                input_.setAxis("Horizontal", 0.0f);
-                updateVertical();
-                input_.setButton("Jump", false);
-            }
+            guids_.erase(e.cdevice.which);
+            input_.padDisconnected(static_cast<int>(e.cdevice.which));
             return true;
         }
-        case SDL_CONTROLLERAXISMOTION:
-            switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX:
-                    input_.setAxis("Horizontal", stick(e.caxis.value));
-                    break;
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-                    leftTrigger_ = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, 0.0f, 1.0f);
-                    updateVertical();
-                    break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-                    rightTrigger_ = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, 0.0f, 1.0f);
-                    updateVertical();
-                    break;
-                default:
-                    break;
-            }
+        case SDL_CONTROLLERAXISMOTION: {
+            const std::optional<PadAxis> axis = padAxisOf(e.caxis.axis);
+            if (!axis) return true;
+            const auto g = guids_.find(e.caxis.which);
+            const AnalogueResponse& response = input_.padResponse(g == guids_.end() ? std::string() : g->second);
+            float raw = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+            // Sticks read up as negative; the game's "up" is positive.
+            if (*axis == PadAxis::LeftY || *axis == PadAxis::RightY) raw = -raw;
+            input_.setPadAxis(*axis, response.apply(raw));
             return true;
+        }
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A:
-                    input_.setButton("Jump", down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_START:
-                    input_.setKey(Key::Escape, down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                    input_.setKey(Key::LeftArrow, down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                    input_.setKey(Key::RightArrow, down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP:
-                    input_.setKey(Key::UpArrow, down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                    input_.setKey(Key::DownArrow, down);
-                    break;
-                default:
-                    break;
-            }
+        case SDL_CONTROLLERBUTTONUP:
+            if (const std::optional<PadButton> b = padButtonOf(e.cbutton.button))
+                input_.setPadButton(*b, e.type == SDL_CONTROLLERBUTTONDOWN);
             return true;
-        }
         case SDL_SENSORUPDATE: {
             if (!sensor_ || e.sensor.which != SDL_SensorGetInstanceID(sensor_)) return true;
             // SDL reports the push that holds the device up, in m/s², in the device's natural
@@ -227,7 +247,6 @@ bool SdlInputBackend::handleEvent(const SDL_Event& e) {
                 input_.releaseAll();
                 pointers_.releaseAll();
                 fingers_.clear();
-                leftTrigger_ = rightTrigger_ = 0.0f;
                 tilting_ = false;
                 if (!sensor_) {
                     tiltDegrees_ = glm::vec2(0.0f);

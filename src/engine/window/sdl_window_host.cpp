@@ -128,7 +128,13 @@ std::unique_ptr<SdlWindowHost> SdlWindowHost::create(const WindowDef& def, Input
     host->renderer_->settings.shadows =
         def.shadows == WindowDef::Shadows::On || (def.shadows == WindowDef::Shadows::Auto && !software);
     host->backend_ = std::make_unique<SdlInputBackend>(input, pointers);
+    for (const std::string& file : def.padMappingFiles) {
+        std::string mappingError;
+        host->backend_->addMappingFile(file, mappingError);
+        if (!mappingError.empty()) log::warning("Window: ", mappingError);
+    }
     host->backend_->openDevices();
+    host->input_ = &input;
     host->refreshSurface();
     return host;
 }
@@ -168,13 +174,12 @@ bool SdlWindowHost::beginFrame(float& frameSeconds) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) closed_ = true;
-        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
-            setFullscreen(!fullscreen_);
         if (e.type == SDL_WINDOWEVENT &&
             (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
             refreshSurface();
         backend_->handleEvent(e);
     }
+    if (input_->actionPressed(Action::FullScreen)) setFullscreen(!fullscreen_);
     const Uint64 now = SDL_GetPerformanceCounter();
     frameSeconds = lastCounter_ ? static_cast<float>(static_cast<double>(now - lastCounter_) /
                                                      static_cast<double>(SDL_GetPerformanceFrequency()))

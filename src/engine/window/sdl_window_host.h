@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -33,6 +34,9 @@ struct WindowDef {
     // Seconds each frame reports instead of the measured time, when above 0: repeatable
     // windowed runs (tests, recorded screenshots).
     float fixedFrameSeconds = 0.0f;
+    // SDL game controller database files for pads SDL does not know, read in this order
+    // (a later line for the same pad wins); missing files are skipped.
+    std::vector<std::string> padMappingFiles;
 };
 
 // The windowed frame host: an SDL2 window with an OpenGL 3.3 core (or GLES 3.0) context,
@@ -84,6 +88,7 @@ private:
     std::uint32_t subsystems_ = 0;
     std::uint64_t lastCounter_ = 0;
     float fixedFrameSeconds_ = 0.0f;
+    Input* input_ = nullptr;
     bool fullscreen_ = false;
     bool closed_ = false;
     bool gles_ = false;
