@@ -211,6 +211,7 @@ MenuScreens buildMenuScreens(engine::World& world) {
     s.music = world.createNode("Music", s.musicObjs)->addComponent<engine::AudioSource>();
     s.music->clip = engine::sounds::kMenuMusic;
     s.music->loop = true;
+    s.music->bus = engine::AudioBus::Music;
     s.music->playOnAwake = true;
     return s;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/component.h"
 
 namespace engine {
+
+// The two volumes a player sets apart (AudioSystem::setGains).
+enum class AudioBus : std::uint8_t { Effects, Music };
 
 // A sound emitter on a node: which clip, how loud, how fast, whether it loops, and whether
 // it sits in the world (3-D, a bike) or in the listener's head (2-D, menus and music).
@@ -26,6 +30,7 @@ public:
     bool playOnAwake = false;
     float clipLength = 0.0f;  // seconds; 0 while no device knows the clip
 
+    AudioBus bus = AudioBus::Effects;  // which volume slider it follows
     bool spatial = false;        // true: heard from the node, fading with distance (bikes)
     float minDistance = 5.0f;    // metres; full volume inside this distance (spatial only)
     float maxDistance = 150.0f;  // metres; no further fading beyond this (spatial only)

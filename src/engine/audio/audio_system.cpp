@@ -197,6 +197,17 @@ void AudioSystem::placeListener(float dt) {
     device_->setListener(position, velocity, forward, up, listenerGain_);
 }
 
+void AudioSystem::setGains(const Gains& gains) {
+    const auto fix = [](float g) { return std::isfinite(g) ? std::clamp(g, 0.0f, 1.0f) : 1.0f; };
+    gains_ = {fix(gains.master), fix(gains.music), fix(gains.effects)};
+}
+
+float AudioSystem::outputGain(const AudioSource& source) const {
+    if (source.mute) return 0.0f;
+    const float bus = source.bus == AudioBus::Music ? gains_.music : gains_.effects;
+    return std::clamp(source.volume, 0.0f, 1.0f) * bus * gains_.master;
+}
+
 void AudioSystem::afterLateUpdate() {
     if (!device_) return;
     // Wall-clock time: the device plays in real time whatever the game's time scale.
@@ -252,7 +263,7 @@ void AudioSystem::afterLateUpdate() {
         t.position = position;
         t.placed = true;
 
-        float gain = s->mute ? 0.0f : std::clamp(s->volume, 0.0f, 1.0f);
+        float gain = outputGain(*s);
         if (s->spatial) {
             // The inverse-distance law the device applies, to rank sounds as heard.
             const float lo = std::max(0.01f, s->minDistance), hi = std::max(lo, s->maxDistance);
@@ -294,7 +305,7 @@ void AudioSystem::assignVoices() {
         Track& t = *wanted[i];
         const AudioSource& s = *t.source.get();
         OpenAlDevice::VoiceParams p;
-        p.gain = s.mute ? 0.0f : s.volume;
+        p.gain = outputGain(s);
         p.pitch = s.pitch;
         p.loop = s.loop;
         p.spatial = s.spatial;

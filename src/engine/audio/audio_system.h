@@ -75,6 +75,18 @@ public:
     void setListenerGain(float gain) { listenerGain_ = gain < 0.0f ? 0.0f : gain; }
     float listenerGain() const { return listenerGain_; }
 
+    // The player's volume sliders, each 0 .. 1 (out-of-range values are clamped): master
+    // over everything, music and effects over the sources of their bus. The listener gain
+    // (the sound switch, the pause) comes on top.
+    struct Gains {
+        float master = 1.0f, music = 1.0f, effects = 1.0f;
+    };
+    void setGains(const Gains& gains);
+    const Gains& gains() const { return gains_; }
+    // What a source sounds at before distance and the listener: 0 when muted, else its
+    // volume times its bus's and the master gain.
+    float outputGain(const AudioSource& source) const;
+
     int voiceCount() const;   // the pool's size; 0 without a device
     int voicesInUse() const;  // voices sounding right now
     bool hasVoice(const AudioSource& source) const;
@@ -105,6 +117,7 @@ private:
     std::string deviceName_;
     double synthesisSeconds_ = 0.0;
     float listenerGain_ = 1.0f;
+    Gains gains_;
     std::vector<Track> tracks_;
     std::vector<int> voiceOwner_;  // track index per voice, -1 free
     std::vector<Weak<AudioListener>> listeners_;
