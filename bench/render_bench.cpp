@@ -275,6 +275,7 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
         world.services().set<Input>(&input);
         world.services().set<PointerInput>(&pointers);
         world.services().set<content::GameData>(&data);
+        world.services().set<engine::TextCatalog>(&data.texts);
         AudioSystem audio(world, silentAudioSystemDef());
         UiSystem ui(world);
         AnimatorSystem animators(world);

@@ -47,6 +47,10 @@ void setText(const engine::Weak<engine::Text>& text, std::string value) {
     if (engine::Text* t = text.get()) t->setText(std::move(value));
 }
 
+void setTextId(const engine::Weak<engine::Text>& text, const char* id, engine::TextArgs args = {}) {
+    if (engine::Text* t = text.get()) t->setTextId(id, std::move(args));
+}
+
 }  // namespace
 
 platform::KeyValueStore* Menu_Manager::store() const {
@@ -79,7 +83,7 @@ void Menu_Manager::setListenerVolume(float gain) {
 void Menu_Manager::awake() {
     soundOn = readInt(kSoundKey) == 0;
     setListenerVolume(soundOn ? 1.0f : 0.0f);
-    setText(soundStatusText, soundOn ? "ON" : "OFF");
+    setTextId(soundStatusText, soundOn ? "settings.on" : "settings.off");
 
     camSE.reset(theBikeCam ? theBikeCam->node().getComponent<Starting_Effect>() : nullptr);
 
@@ -213,10 +217,15 @@ engine::Routine Menu_Manager::StartCountDown(int i) {
             t->setText(text);
         }
     };
+    auto showGo = [this] {
+        if (engine::Text* t = countDownText.get()) {
+            t->node().setLocalScale(glm::vec3(1.0f));
+            t->setTextId("race.go");
+        }
+    };
 
     if (panel) panel->setActive(true);
-    setText(typeOfRaceText,
-            checkPointRace ? "检查站比赛：在时间用完之前通过检查站！" : "短跑比赛：至少在第三位完成比赛，以赢得比赛！");
+    setTextId(typeOfRaceText, checkPointRace ? "race.checkpoint_rules" : "race.sprint_rules");
     if (engine::Text* t = countDownText.get()) {
         t->node().setActive(true);
         t->setText("3");
@@ -233,7 +242,7 @@ engine::Routine Menu_Manager::StartCountDown(int i) {
     co_await engine::WaitForSeconds{1.0f};
 
     if (camSE) camSE->setEnabled(false);
-    showNumber("GO!");
+    showGo();
     BeginMatch(i);
     co_await engine::WaitForSeconds{0.5f};
 

@@ -63,7 +63,7 @@ void Menu_Manager::ToggleSound() {
     const bool wasOn = soundOn;
     soundOn = !soundOn;
     // The volume itself follows at the next resume from the pause menu.
-    if (engine::Text* label = soundStatusText.get()) label->setText(wasOn ? "OFF" : "ON");
+    if (engine::Text* label = soundStatusText.get()) label->setTextId(wasOn ? "settings.off" : "settings.on");
     writeInt("Last_SND", wasOn ? 1 : 0);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_catalog.h"
 #include "engine/world.h"
 #include "platform/key_value_store.h"
 #include "race/player_bonuses.h"
@@ -42,6 +43,10 @@ void setText(const engine::Weak<engine::Text>& text, std::string value) {
     if (engine::Text* t = text.get()) t->setText(std::move(value));
 }
 
+void setTextId(const engine::Weak<engine::Text>& text, const char* id, engine::TextArgs args = {}) {
+    if (engine::Text* t = text.get()) t->setTextId(id, std::move(args));
+}
+
 void setInteractable(const engine::Weak<engine::Button>& button, bool interactable) {
     if (engine::Button* b = button.get()) b->interactable = interactable;
 }
@@ -66,10 +71,10 @@ struct RankRow {
 };
 // By the player's finishing place 1 to 4; the player sits in the row of their rank.
 constexpr RankRow kRankRows[4] = {
-    {"st", 3, {{2, 5, 19}, {3, 21, 29}, {4, 31, 39}}},
-    {"nd", 2, {{1, -19, -5}, {3, 5, 19}, {4, 21, 39}}},
-    {"rd", 1, {{2, -19, -5}, {1, -39, -21}, {4, 5, 19}}},
-    {"th", 0, {{3, -19, -5}, {2, -29, -21}, {1, -39, -31}}},
+    {"results.place_suffix_1", 3, {{2, 5, 19}, {3, 21, 29}, {4, 31, 39}}},
+    {"results.place_suffix_2", 2, {{1, -19, -5}, {3, 5, 19}, {4, 21, 39}}},
+    {"results.place_suffix_3", 1, {{2, -19, -5}, {1, -39, -21}, {4, 5, 19}}},
+    {"results.place_suffix_4", 0, {{3, -19, -5}, {2, -29, -21}, {1, -39, -31}}},
 };
 
 }  // namespace
@@ -145,14 +150,14 @@ int32_t Menu_Manager::checkpointResults(float passedTime) {
     const playerPosition* progress = bike ? bike->node().getComponent<playerPosition>() : nullptr;
     const bool finished = progress && progress->finishReached;
     if (passedTime <= 0.0f || !finished) {
-        setText(cpExtraTimeText, "0 秒");
+        setTextId(cpExtraTimeText, "results.no_time_left");
         hasWon = false;
-        setText(cpRemarkText, "你没能及时完成比赛。");
+        setTextId(cpRemarkText, "results.checkpoint_lost");
         return 0;
     }
 
-    setText(cpExtraTimeText, std::to_string(static_cast<int32_t>(passedTime)) + "秒");
-    setText(cpRemarkText, "对!你穿过了所有的检查站！");
+    setTextId(cpExtraTimeText, "results.seconds_left", {{"seconds", std::to_string(static_cast<int32_t>(passedTime))}});
+    setTextId(cpRemarkText, "results.checkpoint_won");
     const bool levelKnown = levelInTable(currentLevelIndex);
     const levels noLevel{};
     const levels& level = levelKnown ? allLevels[static_cast<std::size_t>(currentLevelIndex)] : noLevel;
@@ -181,7 +186,9 @@ std::string Menu_Manager::drawBotName(std::vector<std::string>& pool) {
         // Too few names in the scene: the table still gets three distinct riders.
         ++generatedNames_;
         engine::log::warning("Menu_Manager: botNames ran out; using a generated rider name");
-        return "车手" + std::to_string(generatedNames_);
+        const engine::TextArgs number{{"number", std::to_string(generatedNames_)}};
+        const auto* texts = world().services().get<engine::TextCatalog>();
+        return texts ? texts->text("results.generated_rider", number) : engine::fillPlaceholders("Rider {number}", number);
     }
     const int index = random().range(0, static_cast<int>(pool.size()));
     std::string name = std::move(pool[static_cast<std::size_t>(index)]);
@@ -192,7 +199,7 @@ std::string Menu_Manager::drawBotName(std::vector<std::string>& pool) {
 void Menu_Manager::writeBotRow(int row, const std::string& name, float seconds) {
     const TextRef names[4] = {rank1Txt, rank2Txt, rank3Txt, rank4Txt};
     const TextRef times[4] = {timing1Txt, timing2Txt, timing3Txt, timing4Txt};
-    setText(names[row - 1], std::to_string(row) + ". " + name);
+    setTextId(names[row - 1], "results.rider_row", {{"place", std::to_string(row)}, {"name", name}});
     // A very short race can put an invented rival before the start; it shows as zero.
     if (engine::Text* t = times[row - 1].get()) CalculatePlayerTimings(*t, std::max(0.0f, seconds));
 }
@@ -201,7 +208,7 @@ void Menu_Manager::writePlayerRow(int row, const Rank_Manager& rm) {
     const TextRef names[4] = {rank1Txt, rank2Txt, rank3Txt, rank4Txt};
     const TextRef times[4] = {timing1Txt, timing2Txt, timing3Txt, timing4Txt};
     if (engine::Text* t = names[row - 1].get()) {
-        t->setText(std::to_string(row) + ". 你");
+        t->setTextId("results.player_row", {{"place", std::to_string(row)}});
         t->colour = kYellow;
     }
     if (engine::Text* t = times[row - 1].get()) CalculatePlayerTimings(*t, rm);
@@ -223,7 +230,7 @@ int32_t Menu_Manager::sprintResults(const Rank_Manager& rm) {
     }
 
     const RankRow& table = kRankRows[rank - 1];
-    setText(positionExtensionText, table.extension);
+    setTextId(positionExtensionText, table.extension);
     writePlayerRow(rank, rm);
     std::vector<std::string> pool = botNames;
     const float t = rm.passedTime;
@@ -277,7 +284,7 @@ void Menu_Manager::showOutcome(int32_t reward, int32_t bonus) {
     setActive(lostHeading, !hasWon);
     setActive(screen1LostHeading, !hasWon);
     engine::log::info("游戏胜利/游戏失败");
-    setText(victoryText, hasWon ? "你赢了!" : "你输了!");
+    setTextId(victoryText, hasWon ? "results.you_won" : "results.you_lost");
     if (AdEmpty* ads = AdEmpty::Instance()) ads->ADShowChaPing();
     if (engine::Text* t = victoryText.get()) t->colour = hasWon ? kGreen : kRed;
 

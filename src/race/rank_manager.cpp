@@ -99,7 +99,7 @@ void Rank_Manager::update() {
         if (isRaceReversed ? mine < ai->currentIndex : ai->currentIndex < mine) --rank;
     }
     lastPlayerRank = rank;
-    if (engine::Text* text = playerPositionText.get()) text->setText("排名: " + std::to_string(rank));
+    if (engine::Text* text = playerPositionText.get()) text->setTextId("race.rank", {{"rank", std::to_string(rank)}});
 
     for (std::size_t i = 0; i < allAI.size() && i < enemyKnobs.size(); ++i) {
         engine::Node* knob = enemyKnobs[i].get();

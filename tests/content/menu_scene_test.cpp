@@ -36,6 +36,7 @@ protected:
         world_->services().set<platform::KeyValueStore>(&store_);
         world_->services().set<platform::Browser>(&browser_);
         world_->services().set<content::GameData>(data_.get());
+        world_->services().set<engine::TextCatalog>(&data_->texts);
         registerGameScenes(*world_);
         world_->scenes().loadScene("Main_Menu");
         frames(1);

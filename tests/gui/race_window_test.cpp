@@ -82,6 +82,7 @@ protected:
         world.random().setSeed(5);
         world.services().set<platform::KeyValueStore>(&store);
         world.services().set<content::GameData>(&data);
+        world.services().set<engine::TextCatalog>(&data.texts);
         ui = std::make_unique<engine::UiSystem>(world);
         animators = std::make_unique<engine::AnimatorSystem>(world);
         registerGameScenes(world);

@@ -59,6 +59,7 @@ TEST_P(LevelRace, AllThreeOpponentsFinishCloseButNotTogether) {
     engine::World world;
     world.random().setSeed(1);
     world.services().set<content::GameData>(&*data);
+    world.services().set<engine::TextCatalog>(&data->texts);
     OpponentRace* race = nullptr;
     world.scenes().registerScene("Opponents", [&](engine::SceneBuild& build) {
         build.world().createNode("Physics")->addComponent<content::ScenePhysics>(build.world());

@@ -42,6 +42,7 @@ protected:
         world_ = std::make_unique<engine::World>();
         world_->services().set<platform::KeyValueStore>(&store_);
         world_->services().set<content::GameData>(data_.get());
+        world_->services().set<engine::TextCatalog>(&data_->texts);
         ui_ = std::make_unique<engine::UiSystem>(*world_);
         ui_->setDrawingEnabled(false);
         registerGameScenes(*world_);

@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "shipped_texts.h"
 #include "ai/ai_movement.h"
 #include "ai/ai_path.h"
 #include "bike/bike_control.h"
@@ -56,6 +57,7 @@ public:
 struct ProgressScene {
     static constexpr float kFrame = 1.0f / 60.0f;
 
+    engine::TextCatalog texts = shippedTexts();  // outlives the world that lists it
     engine::World world;
     CountingStore store;
     std::vector<std::string> lines;  // every debug log line
@@ -86,6 +88,7 @@ struct ProgressScene {
         engine::log::setForcedOn(true);
         engine::log::setSink([this](engine::log::Level, std::string_view l) { lines.emplace_back(l); });
         world.services().set<platform::KeyValueStore>(&store);
+        world.services().set<engine::TextCatalog>(&texts);
 
         engine::Node* pathRoot = world.createNode("Player_Path");
         path = pathRoot->addComponent<AI_Path>();

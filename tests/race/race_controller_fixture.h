@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <glm/vec3.hpp>
 
+#include "shipped_texts.h"
 #include "ai/ai_movement.h"
 #include "ai/ai_path.h"
 #include "bike/bike_camera.h"
@@ -48,6 +49,7 @@ struct RaceScene {
 
     using Options = RaceSceneOptions;
 
+    engine::TextCatalog texts = shippedTexts();  // outlives the world that lists it
     engine::World world;
     platform::MemoryStore store;
     std::vector<std::string> lines;    // every debug log line
@@ -80,6 +82,7 @@ struct RaceScene {
         engine::log::setForcedOn(true);
         engine::log::setSink([this](engine::log::Level, std::string_view l) { lines.emplace_back(l); });
         world.services().set<platform::KeyValueStore>(&store);
+        world.services().set<engine::TextCatalog>(&texts);
         world.scenes().registerScene("Main_Menu", [this](engine::SceneBuild&) { ++menuLoads; });
         world.scenes().registerScene("Main_Game", [this](engine::SceneBuild&) { ++gameLoads; });
 

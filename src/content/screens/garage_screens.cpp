@@ -57,8 +57,9 @@ UpgradeRow upgradeRow(engine::World& world, engine::Node* panel, const std::stri
     engine::Node* barNode = widget(world, "Bar", back, kLeft, {0.0f, 0.5f}, {0.0f, 0.0f}, {140.0f, 16.0f});
     UpgradeRow out;
     out.bar = fill(barNode, kGold);
-    out.price = textWidget(world, "Price", row, kLeft, {285.0f, 0.0f}, {90.0f, 40.0f}, "$0", 22);
-    actionButton(world, "UpgradeBTN", row, kRight, {1.0f, 0.5f}, {-6.0f, 0.0f}, {70.0f, 40.0f}, "升级", garage, upgrade,
+    out.price = textWidget(world, "Price", row, kLeft, {285.0f, 0.0f}, {90.0f, 40.0f}, "", 22);
+    out.price->setText("$0");
+    actionButton(world, "UpgradeBTN", row, kRight, {1.0f, 0.5f}, {-6.0f, 0.0f}, {70.0f, 40.0f}, "garage.upgrade", garage, upgrade,
                  kButtonWarm, 22);
     return out;
 }
@@ -106,14 +107,14 @@ void buildGarageScreens(engine::World& world, engine::Node* garageOBJ, Garage_Ma
     engine::Node* panel = widget(world, "BikePanel", ui, kTop, {0.5f, 1.0f}, {0.0f, -16.0f}, {460.0f, 120.0f});
     fill(panel, kPanel);
     g.bikeTexts.bikeNameHeading = textWidget(world, "BikeName", panel, kTop, {0.0f, -36.0f}, {440.0f, 56.0f}, "", 44);
-    textWidget(world, "PriceCaption", panel, kBottom, {-80.0f, 26.0f}, {140.0f, 36.0f}, "价格", 26);
+    textWidget(world, "PriceCaption", panel, kBottom, {-80.0f, 26.0f}, {140.0f, 36.0f}, "garage.price", 26);
     engine::Text* cost = textWidget(world, "BikeCost", panel, kBottom, {40.0f, 26.0f}, {160.0f, 36.0f}, "", 28);
     cost->colour = kGold;
     g.bikeTexts.bikeCostText = cost;
 
-    actionButton(world, "PrevBTN", ui, kLeft, {0.0f, 0.5f}, {24.0f, 110.0f}, {90.0f, 90.0f}, "<", g,
+    actionButton(world, "PrevBTN", ui, kLeft, {0.0f, 0.5f}, {24.0f, 110.0f}, {90.0f, 90.0f}, "garage.previous_bike", g,
                  &Garage_Manager::DisplayPrevBike, kButton, 56);
-    actionButton(world, "NextBikeBTN", ui, kRight, {1.0f, 0.5f}, {-24.0f, 110.0f}, {90.0f, 90.0f}, ">", g,
+    actionButton(world, "NextBikeBTN", ui, kRight, {1.0f, 0.5f}, {-24.0f, 110.0f}, {90.0f, 90.0f}, "garage.next_bike", g,
                  &Garage_Manager::DisplayNextBike, kButton, 56);
 
     engine::Node* lock = centred(world, "LockIMG", ui, kCentre, {0.0f, 150.0f}, {100.0f, 100.0f});
@@ -121,7 +122,7 @@ void buildGarageScreens(engine::World& world, engine::Node* garageOBJ, Garage_Ma
     lockImage->picture = lockPicture(128);
     lockImage->raycastTarget = false;  // the bike stays browsable under it
     g.lockIMG = lock;
-    g.buyBTN = &actionButton(world, "BuyBTN", ui, kBottom, {0.5f, 0.0f}, {0.0f, 110.0f}, {220.0f, 70.0f}, "购买", g,
+    g.buyBTN = &actionButton(world, "BuyBTN", ui, kBottom, {0.5f, 0.0f}, {0.0f, 110.0f}, {220.0f, 70.0f}, "garage.buy", g,
                              &Garage_Manager::BuyBike, kButtonWarm)
                     ->node();
 
@@ -129,24 +130,24 @@ void buildGarageScreens(engine::World& world, engine::Node* garageOBJ, Garage_Ma
     engine::Node* riderPrice =
         widget(world, "RiderPrice", ui, kTopLeft, {0.0f, 1.0f}, {20.0f, -86.0f}, {260.0f, 50.0f});
     fill(riderPrice, kPanel);
-    textWidget(world, "Caption", riderPrice, kLeft, {70.0f, 0.0f}, {140.0f, 40.0f}, "骑手价格", 24);
+    textWidget(world, "Caption", riderPrice, kLeft, {70.0f, 0.0f}, {140.0f, 40.0f}, "garage.rider_price", 24);
     engine::Text* riderCost =
-        textWidget(world, "RiderPriceText", riderPrice, kRight, {-60.0f, 0.0f}, {110.0f, 40.0f}, "--", 26);
+        textWidget(world, "RiderPriceText", riderPrice, kRight, {-60.0f, 0.0f}, {110.0f, 40.0f}, "", 26);
     riderCost->colour = kGold;
     g.riderPriceText = riderCost;
 
-    actionButton(world, "GoNextBTN", ui, kBottomRight, {1.0f, 0.0f}, {-20.0f, 20.0f}, {200.0f, 70.0f}, "下一步", g,
+    actionButton(world, "GoNextBTN", ui, kBottomRight, {1.0f, 0.0f}, {-20.0f, 20.0f}, {200.0f, 70.0f}, "garage.next", g,
                  &Garage_Manager::GoNextToCharacterSelection);
-    actionButton(world, "BackBTN", ui, kBottomLeft, {0.0f, 0.0f}, {20.0f, 20.0f}, {200.0f, 70.0f}, "返回", g,
+    actionButton(world, "BackBTN", ui, kBottomLeft, {0.0f, 0.0f}, {20.0f, 20.0f}, {200.0f, 70.0f}, "common.back", g,
                  &Garage_Manager::GoBack);
 
     engine::Node* hud =
         widget(world, "UpgradeStatsHud", ui, kBottomRight, {1.0f, 0.0f}, {-20.0f, 110.0f}, {420.0f, 230.0f});
     fill(hud, kPanel);
-    textWidget(world, "Title", hud, kTop, {0.0f, -24.0f}, {400.0f, 40.0f}, "升级", 28);
-    const UpgradeRow engineRow = upgradeRow(world, hud, "Engine", "引擎", -75.0f, g, &Garage_Manager::UpgradeEngine);
-    const UpgradeRow brakesRow = upgradeRow(world, hud, "Brakes", "制动器", -130.0f, g, &Garage_Manager::UpgradeBrakes);
-    const UpgradeRow tyresRow = upgradeRow(world, hud, "Tyres", "轮胎", -185.0f, g, &Garage_Manager::UpgradeTyres);
+    textWidget(world, "Title", hud, kTop, {0.0f, -24.0f}, {400.0f, 40.0f}, "garage.upgrade", 28);
+    const UpgradeRow engineRow = upgradeRow(world, hud, "Engine", "garage.engine", -75.0f, g, &Garage_Manager::UpgradeEngine);
+    const UpgradeRow brakesRow = upgradeRow(world, hud, "Brakes", "garage.brakes", -130.0f, g, &Garage_Manager::UpgradeBrakes);
+    const UpgradeRow tyresRow = upgradeRow(world, hud, "Tyres", "garage.tyres", -185.0f, g, &Garage_Manager::UpgradeTyres);
     g.bikeTexts.bikeEngineBar = engineRow.bar;
     g.bikeTexts.bikeEngineText = engineRow.price;
     g.bikeTexts.bikeBrakesBar = brakesRow.bar;
@@ -159,15 +160,16 @@ void buildGarageScreens(engine::World& world, engine::Node* garageOBJ, Garage_Ma
     engine::Node* coins = widget(world, "Coins", garageOBJ, kTopLeft, {0.0f, 1.0f}, {20.0f, -20.0f}, {260.0f, 56.0f});
     fill(coins, kPanel);
     // Worded like the main menu's balance: a star would read as the level stars.
-    textWidget(world, "CoinIcon", coins, kLeft, {36.0f, 0.0f}, {50.0f, 50.0f}, "金币", 22)->colour = kGold;
-    engine::Text* balance = textWidget(world, "CoinsText", coins, kLeft, {150.0f, 0.0f}, {180.0f, 44.0f}, "0", 30);
+    textWidget(world, "CoinIcon", coins, kLeft, {36.0f, 0.0f}, {50.0f, 50.0f}, "menu.coins", 22)->colour = kGold;
+    engine::Text* balance = textWidget(world, "CoinsText", coins, kLeft, {150.0f, 0.0f}, {180.0f, 44.0f}, "", 30);
+    balance->setText("0");
     balance->colour = kGold;
     g.coinsText = balance;
 
     // The upgrade dialog, over the close-up; its way out puts the camera back.
     engine::Node* upgrade =
         widget(world, "UpdateUI", garageOBJ, kBottom, {0.5f, 0.0f}, {0.0f, 20.0f}, {760.0f, 170.0f});
-    g.upadteUIText = dialog(world, upgrade, "确定", &Garage_Manager::ConfirmUpgradation, "取消",
+    g.upadteUIText = dialog(world, upgrade, "common.ok", &Garage_Manager::ConfirmUpgradation, "common.cancel",
                             &Garage_Manager::ResetCamera, g, "YesBTN", "NoBTN");
     upgrade->setActive(false);
     g.updateUI = upgrade;
@@ -175,7 +177,7 @@ void buildGarageScreens(engine::World& world, engine::Node* garageOBJ, Garage_Ma
     // The purchase dialog keeps taps from the garage behind it.
     engine::Node* purchase = screen(world, "PurchaseWindow", garageOBJ, {0.0f, 0.0f, 0.0f, 0.55f});
     engine::Node* box = centred(world, "Box", purchase, kCentre, {0.0f, 0.0f}, {760.0f, 220.0f});
-    g.purchaseText = dialog(world, box, "是", &Garage_Manager::ConfirmBuying, "否", &Garage_Manager::CancelBuying, g,
+    g.purchaseText = dialog(world, box, "common.yes", &Garage_Manager::ConfirmBuying, "common.no", &Garage_Manager::CancelBuying, g,
                             "YesBTN", "NoBTN");
     purchase->setActive(false);
     g.purchaseWindow = purchase;

@@ -69,7 +69,8 @@ Level_Manager::level levelCard(engine::World& world, engine::Node* grid, int i, 
     l.levelUnlockPF = "LV" + index + "_UL";
     l.levelStarsPF = "LV" + index + "_Stars";
     l.levelBestTime = "LV" + index + "_BT";
-    l.levelNum = textWidget(world, "Number", card, kTop, {0.0f, -55.0f}, {160.0f, 80.0f}, std::to_string(i + 1), 64);
+    l.levelNum = textWidget(world, "Number", card, kTop, {0.0f, -55.0f}, {160.0f, 80.0f}, "", 64);
+    l.levelNum->setText(std::to_string(i + 1));
     for (int s = 0; s < 3; ++s) {
         engine::Node* n = centred(world, "Star_" + std::to_string(s), card, kCentre,
                                   {static_cast<float>(s - 1) * 46.0f, -28.0f}, {40.0f, 40.0f});
@@ -78,7 +79,8 @@ Level_Manager::level levelCard(engine::World& world, engine::Node* grid, int i, 
         img->raycastTarget = false;
         l.Stars.emplace_back(img);
     }
-    l.bestTimeText = textWidget(world, "BestTime", card, kBottom, {0.0f, 24.0f}, {170.0f, 34.0f}, "-- : -- : --", 22);
+    l.bestTimeText = textWidget(world, "BestTime", card, kBottom, {0.0f, 24.0f}, {170.0f, 34.0f}, "", 22);
+    l.bestTimeText->setText("-- : -- : --");
     engine::Node* lockNode = centred(world, "Lock", card, kCentre, {0.0f, 20.0f}, {100.0f, 100.0f});
     auto* lockImage = lockNode->addComponent<engine::Image>();
     lockImage->picture = lock;
@@ -103,7 +105,7 @@ Level_Manager* buildLevelScreen(engine::World& world, const GameData& data, engi
 
     engine::Node* list = widget(world, "List", root, kCentre, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     list->getComponent<engine::RectTransform>()->setStretch();
-    textWidget(world, "Title", list, kTop, {0.0f, -50.0f}, {600.0f, 70.0f}, "选择关卡", 48);
+    textWidget(world, "Title", list, kTop, {0.0f, -50.0f}, {600.0f, 70.0f}, "levels.title", 48);
     engine::Node* grid = centred(world, "Grid", list, kCentre, {0.0f, 10.0f}, {1200.0f, 440.0f});
     const int count = static_cast<int>(data.race.levels.levels.size());
     const int rows = std::max(1, (count + kColumns - 1) / kColumns);
@@ -112,14 +114,14 @@ Level_Manager* buildLevelScreen(engine::World& world, const GameData& data, engi
     for (int i = 0; i < count; ++i)
         manager->levelDetails.push_back(levelCard(world, grid, i, rows, star, lock, *manager));
 
-    engine::Button* back = button(world, "BackBTN", list, kBottomLeft, {120.0f, 55.0f}, {200.0f, 70.0f}, "返回");
+    engine::Button* back = button(world, "BackBTN", list, kBottomLeft, {120.0f, 55.0f}, {200.0f, 70.0f}, "common.back");
     engine::Weak<Garage_Manager> weakGarage(&garage);
     back->onClick.add([weakGarage] {
         if (Garage_Manager* g = weakGarage.get()) g->LevelsBack();
     });
 
     engine::Node* loading = screen(world, "LoadingScreen", root, {0.02f, 0.02f, 0.04f, 1.0f});
-    textWidget(world, "Title", loading, kCentre, {0.0f, 120.0f}, {600.0f, 70.0f}, "加载中……", 44);
+    textWidget(world, "Title", loading, kCentre, {0.0f, 120.0f}, {600.0f, 70.0f}, "levels.loading", 44);
     manager->loadingTipTxt = textWidget(world, "Tip", loading, kCentre, {0.0f, 20.0f}, {1000.0f, 90.0f}, "", 28);
     engine::Node* barBack = centred(world, "BarBack", loading, kCentre, {0.0f, -90.0f}, {800.0f, 28.0f});
     fill(barBack, {0.15f, 0.15f, 0.18f, 1.0f});

@@ -80,7 +80,8 @@ std::shared_ptr<engine::AnimatorController> resultsController() {
 
 void buildCountdown(engine::World& world, engine::Node* canvas, RaceScreen& s) {
     engine::Node* panel = centred(world, "CountDown", canvas, kCentre, {0, 60}, {900, 360});
-    s.countDownText = textWidget(world, "CountDownText", panel, kCentre, {0, 40}, {400, 200}, "3", 140);
+    s.countDownText = textWidget(world, "CountDownText", panel, kCentre, {0, 40}, {400, 200}, "", 140);
+    s.countDownText->setText("3");
     s.typeOfRaceText = textWidget(world, "TypeOfRaceText", panel, kCentre, {0, -120}, {900, 60}, "", 30);
     s.typeOfRaceText->colour = kGold;
 }
@@ -95,10 +96,12 @@ void buildRaceControls(engine::World& world, engine::Node* canvas, RaceScreen& s
 
     engine::Node* clockBack = centred(world, "ClockPanel", ui, kTop, {0, -42}, {300, 60});
     fill(clockBack, kPanel);
-    s.playTimeText = textWidget(world, "Clock", ui, kTop, {0, -42}, {300, 60}, "00 : 00 : 00", 34);
+    s.playTimeText = textWidget(world, "Clock", ui, kTop, {0, -42}, {300, 60}, "", 34);
+    s.playTimeText->setText("00 : 00 : 00");
     engine::Node* positionBack = widget(world, "PositionPanel", ui, kTopLeft, {0, 1}, {24, -20}, {200, 56});
     fill(positionBack, kPanel);
-    s.playerPositionText = label(widget(world, "Position", ui, kTopLeft, {0, 1}, {24, -20}, {200, 56}), "排名: 4", 30);
+    s.playerPositionText = label(widget(world, "Position", ui, kTopLeft, {0, 1}, {24, -20}, {200, 56}), "", 30);
+    s.playerPositionText->setTextId("race.rank", {{"rank", "4"}});
 
     // The vertical progress bar on the left; markers move between startY and endY.
     // Clear of the steering buttons below it; data/race.json keeps the markers inside it.
@@ -116,21 +119,23 @@ void buildRaceControls(engine::World& world, engine::Node* canvas, RaceScreen& s
     // The live bonus displays stack under the clock.
     s.airTimeObjs = centred(world, "AirTime", ui, kTop, {0, -130}, {360, 70});
     fill(s.airTimeObjs, kPanel);
-    textWidget(world, "Title", s.airTimeObjs, kCentre, {-90, 0}, {150, 60}, "空中时间", 26);
-    s.airTimeText = textWidget(world, "Value", s.airTimeObjs, kCentre, {80, 0}, {170, 60}, "0 : 00s", 30);
+    textWidget(world, "Title", s.airTimeObjs, kCentre, {-90, 0}, {150, 60}, "race.air_time", 26);
+    s.airTimeText = textWidget(world, "Value", s.airTimeObjs, kCentre, {80, 0}, {170, 60}, "", 30);
+    s.airTimeText->setText("0 : 00s");
     s.airTimeText->colour = kGold;
     s.airTimeAnimator = s.airTimeObjs->addComponent<engine::Animator>();
     s.airTimeAnimator->setController(airTimeController());
     s.maxSpeedObj = centred(world, "MaxSpeed", ui, kTop, {0, -210}, {360, 70});
     fill(s.maxSpeedObj, kPanel);
-    textWidget(world, "Title", s.maxSpeedObj, kCentre, {-90, 0}, {150, 60}, "极速时间", 26);
-    s.maxSpeedText = textWidget(world, "Value", s.maxSpeedObj, kCentre, {80, 0}, {170, 60}, "0 : 00s", 30);
+    textWidget(world, "Title", s.maxSpeedObj, kCentre, {-90, 0}, {150, 60}, "race.top_speed_time", 26);
+    s.maxSpeedText = textWidget(world, "Value", s.maxSpeedObj, kCentre, {80, 0}, {170, 60}, "", 30);
+    s.maxSpeedText->setText("0 : 00s");
     s.maxSpeedText->colour = {0.4f, 0.85f, 1.0f, 1.0f};
     s.cpTextObj = centred(world, "CPText", ui, kCentre, {0, 150}, {260, 80});
     s.cpTimeText = textWidget(world, "Value", s.cpTextObj, kCentre, {0, 0}, {260, 80}, "", 54);
     s.cpTimeText->colour = {0.3f, 1.0f, 0.4f, 1.0f};
 
-    s.pauseButton = button(world, "PauseBTN", ui, kTopRight, {-70, -50}, {110, 64}, "暂停");
+    s.pauseButton = button(world, "PauseBTN", ui, kTopRight, {-70, -50}, {110, 64}, "race.pause");
 
     // The pedals: the race controller places and sizes them for touch or tilt steering.
     const auto pedalButton = [&](const char* name, const char* caption, vec4 colour, int direction,
@@ -139,8 +144,8 @@ void buildRaceControls(engine::World& world, engine::Node* canvas, RaceScreen& s
         out = pedal(&b->node(), direction);
         return b->node().getComponent<engine::RectTransform>();
     };
-    s.raceBTN = pedalButton("RaceBTN", "油门", {0.15f, 0.7f, 0.3f, 0.5f}, 1, s.throttle);
-    s.brakeBTN = pedalButton("BrakeBTN", "刹车", {0.8f, 0.2f, 0.15f, 0.5f}, -1, s.brake);
+    s.raceBTN = pedalButton("RaceBTN", "race.throttle", {0.15f, 0.7f, 0.3f, 0.5f}, 1, s.throttle);
+    s.brakeBTN = pedalButton("BrakeBTN", "race.brake", {0.8f, 0.2f, 0.15f, 0.5f}, -1, s.brake);
     s.raceBTN->setAnchoredPosition({-84.0f, 104.25f});
     s.raceBTN->sizeDelta = {167.0f, 208.0f};
     s.brakeBTN->setAnchoredPosition({-254.0f, 104.25f});
@@ -149,10 +154,10 @@ void buildRaceControls(engine::World& world, engine::Node* canvas, RaceScreen& s
     // Steering buttons, used only without tilt.
     s.noTiltControls = world.createNode("NoTiltControls", ui);
     s.noTiltControls->addComponent<engine::RectTransform>()->setStretch();
-    engine::Button* left = button(world, "LeftBTN", s.noTiltControls, kBottomLeft, {110, 110}, {180, 180}, "左",
+    engine::Button* left = button(world, "LeftBTN", s.noTiltControls, kBottomLeft, {110, 110}, {180, 180}, "race.left",
                                   {0.2f, 0.2f, 0.25f, 0.5f}, 60);
     s.steerLeft = pedal(&left->node(), -1);
-    engine::Button* right = button(world, "RightBTN", s.noTiltControls, kBottomLeft, {310, 110}, {180, 180}, "右",
+    engine::Button* right = button(world, "RightBTN", s.noTiltControls, kBottomLeft, {310, 110}, {180, 180}, "race.right",
                                    {0.2f, 0.2f, 0.25f, 0.5f}, 60);
     s.steerRight = pedal(&right->node(), 1);
 }
@@ -161,15 +166,15 @@ void buildPauseMenu(engine::World& world, engine::Node* canvas, RaceScreen& s) {
     s.pauseUI = screen(world, "PauseMenu", canvas, {0.0f, 0.0f, 0.0f, 0.55f});
     engine::Node* box = centred(world, "Box", s.pauseUI, kCentre, {0, 0}, {560, 560});
     fill(box, kPanel, true);
-    textWidget(world, "Title", box, kTop, {0, -50}, {500, 70}, "暂停", 48);
-    s.resumeButton = button(world, "ResumeBTN", s.pauseUI, kCentre, {0, 150}, {340, 70}, "继续");
-    s.pauseRetryButton = button(world, "RetryBTN", s.pauseUI, kCentre, {0, 65}, {340, 70}, "重试");
-    s.pauseHomeButton = button(world, "HomeBTN", s.pauseUI, kCentre, {0, -20}, {340, 70}, "主页");
-    s.soundButton = button(world, "SoundBTN", s.pauseUI, kCentre, {-60, -110}, {220, 64}, "声音");
-    s.soundStatusText = textWidget(world, "Status", &s.soundButton->node(), {1.0f, 0.5f}, {70, 0}, {110, 64}, "ON", 30);
-    s.touchButton = button(world, "TouchBTN", s.pauseUI, kCentre, {-90, -200}, {160, 64}, "按钮");
+    textWidget(world, "Title", box, kTop, {0, -50}, {500, 70}, "race.pause", 48);
+    s.resumeButton = button(world, "ResumeBTN", s.pauseUI, kCentre, {0, 150}, {340, 70}, "common.continue");
+    s.pauseRetryButton = button(world, "RetryBTN", s.pauseUI, kCentre, {0, 65}, {340, 70}, "race.retry");
+    s.pauseHomeButton = button(world, "HomeBTN", s.pauseUI, kCentre, {0, -20}, {340, 70}, "race.home");
+    s.soundButton = button(world, "SoundBTN", s.pauseUI, kCentre, {-60, -110}, {220, 64}, "race.sound");
+    s.soundStatusText = textWidget(world, "Status", &s.soundButton->node(), {1.0f, 0.5f}, {70, 0}, {110, 64}, "settings.on", 30);
+    s.touchButton = button(world, "TouchBTN", s.pauseUI, kCentre, {-90, -200}, {160, 64}, "race.touch");
     s.tchImage = s.touchButton->node().getComponent<engine::Image>();
-    s.tiltButton = button(world, "TiltBTN", s.pauseUI, kCentre, {90, -200}, {160, 64}, "倾斜");
+    s.tiltButton = button(world, "TiltBTN", s.pauseUI, kCentre, {90, -200}, {160, 64}, "race.tilt");
     s.tiltImage = s.tiltButton->node().getComponent<engine::Image>();
     // The race paints the chosen setting white and the other grey: dark captions read on both.
     for (engine::Button* b : {s.touchButton, s.tiltButton})
@@ -182,29 +187,29 @@ void buildRescueScreen(engine::World& world, engine::Node* canvas, RaceScreen& s
     s.rescueScreen = screen(world, "RescueScreen", canvas, {0.0f, 0.0f, 0.0f, 0.6f});
     engine::Node* box = centred(world, "Box", s.rescueScreen, kCentre, {0, 0}, {700, 400});
     fill(box, kPanel, true);
-    textWidget(world, "Title", box, kTop, {0, -60}, {640, 70}, "时间到了！", 48);
-    textWidget(world, "Offer", box, kCentre, {0, 20}, {640, 60}, "观看广告，再得15秒继续比赛？", 30);
+    textWidget(world, "Title", box, kTop, {0, -60}, {640, 70}, "rescue.title", 48);
+    textWidget(world, "Offer", box, kCentre, {0, 20}, {640, 60}, "rescue.offer", 30);
     s.rescueAccept =
-        button(world, "AcceptBTN", s.rescueScreen, kCentre, {-150, -110}, {260, 80}, "继续比赛", kButtonWarm);
-    s.rescueRefuse = button(world, "RefuseBTN", s.rescueScreen, kCentre, {150, -110}, {260, 80}, "不用了");
+        button(world, "AcceptBTN", s.rescueScreen, kCentre, {-150, -110}, {260, 80}, "rescue.accept", kButtonWarm);
+    s.rescueRefuse = button(world, "RefuseBTN", s.rescueScreen, kCentre, {150, -110}, {260, 80}, "rescue.refuse");
 }
 
 void buildNoVideo(engine::World& world, engine::Node* canvas, RaceScreen& s) {
     s.noVideo = screen(world, "NoVideo", canvas, {0.0f, 0.0f, 0.0f, 0.5f});
     engine::Node* box = centred(world, "Box", s.noVideo, kCentre, {0, 0}, {700, 340});
     fill(box, kPanel, true);
-    textWidget(world, "Title", box, kTop, {0, -50}, {640, 60}, "提示", 40);
-    textWidget(world, "Body", box, kCentre, {0, 10}, {620, 100}, "暂时没有可观看的视频，请稍后再试。", 30);
-    s.noVideoOk = button(world, "OkBTN", s.noVideo, kCentre, {0, -110}, {240, 70}, "确定");
+    textWidget(world, "Title", box, kTop, {0, -50}, {640, 60}, "no_video.title", 40);
+    textWidget(world, "Body", box, kCentre, {0, 10}, {620, 100}, "no_video.body", 30);
+    s.noVideoOk = button(world, "OkBTN", s.noVideo, kCentre, {0, -110}, {240, 70}, "common.ok");
     s.noVideo->setActive(false);
 }
 
 // Two headings, shown by the outcome.
 void headings(engine::World& world, engine::Node* page, vec2 at, engine::Node*& won, engine::Node*& lost) {
     won = centred(world, "WonHeading", page, kTop, at, {700, 90});
-    label(won, "胜利！", 64)->colour = kGold;
+    label(won, "results.won", 64)->colour = kGold;
     lost = centred(world, "LostHeading", page, kTop, at, {700, 90});
-    label(lost, "失败", 64)->colour = {0.85f, 0.3f, 0.25f, 1.0f};
+    label(lost, "results.lost", 64)->colour = {0.85f, 0.3f, 0.25f, 1.0f};
 }
 
 void buildResultsFirstPage(engine::World& world, engine::Node* screenNode, RaceScreen& s) {
@@ -225,16 +230,16 @@ void buildResultsFirstPage(engine::World& world, engine::Node* screenNode, RaceS
             }
         s.screen2Circle->picture = disc;
     }
-    textWidget(world, "Caption", s.raceScreen1, kCentre, {0, 90}, {300, 40}, "名次", 28);
+    textWidget(world, "Caption", s.raceScreen1, kCentre, {0, 90}, {300, 40}, "results.place", 28);
     s.racePositionScr1Text = textWidget(world, "RacePosition", s.raceScreen1, kCentre, {0, -10}, {240, 150}, "", 120);
 
     s.cpScreen1 = centred(world, "CPScreen1", page, kCentre, {0, 20}, {760, 300});
-    textWidget(world, "Caption", s.cpScreen1, kCentre, {0, 100}, {500, 40}, "剩余时间", 28);
+    textWidget(world, "Caption", s.cpScreen1, kCentre, {0, 100}, {500, 40}, "results.time_left", 28);
     s.cpExtraTimeText = textWidget(world, "ExtraTime", s.cpScreen1, kCentre, {0, 20}, {500, 110}, "", 90);
     s.cpRemarkText = textWidget(world, "Remark", s.cpScreen1, kCentre, {0, -90}, {760, 50}, "", 30);
 
-    s.nextButtonFirst = button(world, "NextBTN", page, {0.5f, 0.0f}, {140, 80}, {240, 80}, "继续");
-    s.nextButtonSecond = button(world, "SkipBTN", page, {0.5f, 0.0f}, {-140, 80}, {240, 80}, "下一场");
+    s.nextButtonFirst = button(world, "NextBTN", page, {0.5f, 0.0f}, {140, 80}, {240, 80}, "common.continue");
+    s.nextButtonSecond = button(world, "SkipBTN", page, {0.5f, 0.0f}, {-140, 80}, {240, 80}, "results.next_race");
 }
 
 void buildResultsSecondPage(engine::World& world, engine::Node* screenNode, RaceScreen& s) {
@@ -278,16 +283,16 @@ void buildResultsSecondPage(engine::World& world, engine::Node* screenNode, Race
         return textWidget(world, name, rewards, kCentre, {170, y}, {240, 40}, "", 30,
                           engine::TextAlignment::MiddleRight);
     };
-    s.levelRewardText = rewardLine("LevelReward", "比赛奖励", 40);
-    s.bonusRewardText = rewardLine("Bonus", "特技奖励", 0);
-    s.totalText = rewardLine("Total", "总计", -40);
+    s.levelRewardText = rewardLine("LevelReward", "results.race_reward", 40);
+    s.bonusRewardText = rewardLine("Bonus", "results.stunt_reward", 0);
+    s.totalText = rewardLine("Total", "results.total", -40);
     s.totalText->colour = kGold;
 
     s.rewardAdsDoubleBTN =
-        button(world, "DoubleBTN", page, {0.5f, 0.0f}, {-390, 70}, {220, 76}, "双倍奖励", kButtonWarm);
-    s.RetryBTN = button(world, "RetryBTN", page, {0.5f, 0.0f}, {-130, 70}, {220, 76}, "重试");
-    s.homeButton = button(world, "HomeBTN", page, {0.5f, 0.0f}, {130, 70}, {220, 76}, "主页");
-    s.next2BTN = button(world, "NextBTN", page, {0.5f, 0.0f}, {390, 70}, {220, 76}, "下一场");
+        button(world, "DoubleBTN", page, {0.5f, 0.0f}, {-390, 70}, {220, 76}, "results.double", kButtonWarm);
+    s.RetryBTN = button(world, "RetryBTN", page, {0.5f, 0.0f}, {-130, 70}, {220, 76}, "race.retry");
+    s.homeButton = button(world, "HomeBTN", page, {0.5f, 0.0f}, {130, 70}, {220, 76}, "race.home");
+    s.next2BTN = button(world, "NextBTN", page, {0.5f, 0.0f}, {390, 70}, {220, 76}, "results.next_race");
     page->setActive(false);  // the second page comes with "Game_Complete_UI"
 }
 
@@ -304,23 +309,25 @@ void buildTrialPrompt(engine::World& world, engine::Node* canvas, RaceScreen& s)
     s.trialBikePurchasePrompt = screen(world, "TrialPrompt", canvas, {0.0f, 0.0f, 0.0f, 0.6f});
     engine::Node* box = centred(world, "Box", s.trialBikePurchasePrompt, kCentre, {0, 0}, {700, 360});
     fill(box, kPanel, true);
-    textWidget(world, "Title", box, kTop, {0, -60}, {640, 60}, "喜欢这辆摩托车吗？", 44);
-    textWidget(world, "Offer", box, kCentre, {0, 10}, {640, 50}, "去车库用金币买下它！", 30);
+    textWidget(world, "Title", box, kTop, {0, -60}, {640, 60}, "trial.title", 44);
+    textWidget(world, "Offer", box, kCentre, {0, 10}, {640, 50}, "trial.offer", 30);
     s.trialBuy =
-        button(world, "BuyBTN", s.trialBikePurchasePrompt, kCentre, {-140, -100}, {240, 76}, "购买", kButtonWarm);
-    s.trialClose = button(world, "CloseBTN", s.trialBikePurchasePrompt, kCentre, {140, -100}, {240, 76}, "关闭");
+        button(world, "BuyBTN", s.trialBikePurchasePrompt, kCentre, {-140, -100}, {240, 76}, "trial.buy", kButtonWarm);
+    s.trialClose = button(world, "CloseBTN", s.trialBikePurchasePrompt, kCentre, {140, -100}, {240, 76}, "common.close");
 }
 
 void buildLevelSelection(engine::World& world, engine::Node* canvas, int levelCount, RaceScreen& s) {
     s.levelSelectionScreen = screen(world, "LevelSelection", canvas);
-    textWidget(world, "Title", s.levelSelectionScreen, kTop, {0, -70}, {800, 70}, "选择关卡", 52);
+    textWidget(world, "Title", s.levelSelectionScreen, kTop, {0, -70}, {800, 70}, "levels.title", 52);
     constexpr int kColumns = 4;
     for (int i = 0; i < levelCount; ++i) {
         const int row = i / kColumns, column = i % kColumns;
         const vec2 at{-375.0f + 250.0f * static_cast<float>(column), 160.0f - 110.0f * static_cast<float>(row)};
-        const std::string caption = "关卡 " + std::to_string(i + 1) + (i % 2 == 1 ? " 检查站" : " 短跑");
-        s.levelButtons.push_back(button(world, "Level_" + std::to_string(i), s.levelSelectionScreen, kCentre, at,
-                                        {230, 90}, caption, i % 2 == 1 ? kButtonWarm : kButton, 26));
+        const char* caption = i % 2 == 1 ? "levels.checkpoint_level" : "levels.sprint_level";
+        engine::Button* b = button(world, "Level_" + std::to_string(i), s.levelSelectionScreen, kCentre, at,
+                                   {230, 90}, caption, i % 2 == 1 ? kButtonWarm : kButton, 26);
+        b->node().find("Label")->getComponent<engine::Text>()->setTextId(caption, {{"number", std::to_string(i + 1)}});
+        s.levelButtons.push_back(b);
     }
 }
 

@@ -48,15 +48,18 @@ std::shared_ptr<engine::AnimatorController> logoController() {
 
 engine::Node* buildLogo(engine::World& world, engine::Node* canvas) {
     engine::Node* logo = centred(world, "Logo", canvas, kCentre, {0, 90}, {900, 300});
-    textWidget(world, "Left", logo, kCentre, {-250, 30}, {160, 170}, "M", 150)->colour = kGold;
+    engine::Text* initial = textWidget(world, "Left", logo, kCentre, {-250, 30}, {160, 170}, "", 150);
+    initial->setText("M");  // the logo's letters are the same in every language
+    initial->colour = kGold;
     engine::Node* o = centred(world, "TheO", logo, kCentre, {-130, 30}, {140, 140});
     auto* wheel = o->addComponent<engine::Image>();
     wheel->picture = menu_pictures::wheelPicture(256);
     wheel->raycastTarget = false;
-    textWidget(world, "Right", logo, kCentre, {185, 30}, {480, 170}, "TO STREET", 110,
-               engine::TextAlignment::MiddleLeft)
-        ->colour = kGold;
-    textWidget(world, "Subtitle", logo, kCentre, {0, -105}, {700, 60}, "街头摩托 · 极速狂飙", 40);
+    engine::Text* rest =
+        textWidget(world, "Right", logo, kCentre, {185, 30}, {480, 170}, "", 110, engine::TextAlignment::MiddleLeft);
+    rest->setText("TO STREET");
+    rest->colour = kGold;
+    textWidget(world, "Subtitle", logo, kCentre, {0, -105}, {700, 60}, "splash.subtitle", 40);
     auto* anime = logo->addComponent<engine::Animator>();
     anime->setController(logoController());
     return logo;
@@ -92,7 +95,7 @@ Splash_Script* buildSplashScreen(engine::World& world, engine::Node* menuCanvas,
 
     engine::Button* tap = button(world, "TapToStart", canvas, kCentre, {0, 0}, {1280, 720}, "", vec4(0.0f));
     tap->node().getComponent<engine::RectTransform>()->setStretch();
-    textWidget(world, "Prompt", &tap->node(), kBottom, {0, 110}, {800, 70}, "点击屏幕开始", 44);
+    textWidget(world, "Prompt", &tap->node(), kBottom, {0, 110}, {800, 70}, "splash.tap_to_start", 44);
     tap->node().setActive(false);
 
     engine::ParticleSystem* dust = buildDust(world, canvas);
