@@ -14,6 +14,9 @@ packages=(
   libcpp-httplib-dev
   # window tests on machines without a display
   xvfb
+  # the Debian package (CPack reads the linked libraries' packages with dpkg-shlibdeps) and
+  # the checks of the desktop entry and the AppStream metainfo
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -48,9 +49,10 @@ std::string readWindowSize(const std::string& text, int& width, int& height) {
     return {};
 }
 
-}  // namespace
-
-ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::vector<std::string>& sceneNames) {
+// The option table, built once here for both readers: given `describe`, it is handed the
+// table (the man page) and nothing is parsed; else argv is parsed against it.
+ParseOutcome buildAndParse(int argc, const char* const* argv, const std::vector<std::string>& sceneNames,
+                           const std::function<void(const CLI::App&)>& describe) {
     CLI::App cli{"Moto Street: a motorbike street-racing game.", "motostreet"};
     cli.footer(
         "Without options the game opens at the splash, in a window (without a display it races\n"
@@ -116,7 +118,8 @@ ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::ve
                    "What the desktop advert host answers to a rewarded advert: reward, fail or none")
         ->check(CLI::IsMember({"reward", "fail", "none"}));
     cli.add_option("--data", o.dataDir,
-                   "Game data folder (default: the source tree's data/ from a build, else the installed one)");
+                   "Game data folder (default: share/motostreet/data beside the installed program, else the "
+                   "source tree's data/ from a build)");
     cli.add_option("--language", o.language,
                    "Language of the game's texts for this run only (zh or en); the stored setting stays as it is")
         ->check(CLI::IsMember({"zh", "en"}));
@@ -144,6 +147,10 @@ ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::ve
                                  return readWindowSize(text, w, h);
                              });
 
+    if (describe) {
+        describe(cli);
+        return {std::nullopt, 0};
+    }
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -187,4 +194,15 @@ ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::ve
     // A race's choices start the race scene unless another scene was asked for.
     if (raceChoice && sceneOption->count() == 0) o.scene = "Main_Game";
     return {o, 0};
+}
+
+}  // namespace
+
+ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::vector<std::string>& sceneNames) {
+    return buildAndParse(argc, argv, sceneNames, nullptr);
+}
+
+void describeLaunchOptions(const std::vector<std::string>& sceneNames,
+                           const std::function<void(const CLI::App&)>& describe) {
+    buildAndParse(0, nullptr, sceneNames, describe);
 }

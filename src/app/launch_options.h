@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/local_clock.h"
+
+namespace CLI {
+class App;
+}
 
 // What the command line asked for. Every field has the value a player gets with no options.
 struct LaunchOptions {
@@ -52,3 +57,8 @@ struct ParseOutcome {
 
 // Parses argv (after the program name). Help, version and errors are printed here.
 ParseOutcome parseLaunchOptions(int argc, const char* const* argv, const std::vector<std::string>& sceneNames);
+
+// Hands the same option table to `describe` without parsing anything, so the man page lists
+// exactly what --help lists.
+void describeLaunchOptions(const std::vector<std::string>& sceneNames,
+                           const std::function<void(const CLI::App&)>& describe);

@@ -10,7 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(DataDir, OptionThenSourceTreeThenInstalledFolder) {
+TEST(DataDir, OptionThenInstalledFolderThenSourceTree) {
     TempDir dir;
     const fs::path root = dir.path();
     fs::create_directories(root / "src/data");
@@ -20,11 +20,12 @@ TEST(DataDir, OptionThenSourceTreeThenInstalledFolder) {
     const std::string source = (root / "src/data").string();
     const std::string installed = (root / "prefix/share/motostreet/data").string();
 
-    EXPECT_EQ(locateDataDir(installed, source, exe).path, installed);  // --data wins
-    EXPECT_EQ(locateDataDir("", source, exe).path, source);
-    // A build tree that has gone (the program was installed elsewhere) falls through.
+    EXPECT_EQ(locateDataDir(source, source, exe).path, source);  // --data wins
+    // Installed beside the program: its own data, even while the source tree is still there.
+    EXPECT_EQ(locateDataDir("", source, exe).path, installed);
     EXPECT_EQ(locateDataDir("", (root / "gone").string(), exe).path, installed);
-    EXPECT_EQ(locateDataDir("", "", exe).path, installed);
+    // A program in a build tree has nothing installed beside it and reads the source tree.
+    EXPECT_EQ(locateDataDir("", source, (root / "build/src/app/motostreet").string()).path, source);
 }
 
 TEST(DataDir, NamesWhatWasWrong) {
@@ -33,7 +34,9 @@ TEST(DataDir, NamesWhatWasWrong) {
     EXPECT_EQ(locateDataDir(missing, "", "").error, "--data " + missing + ": is not a folder");
     const auto none = locateDataDir("", missing, (dir.path() / "bin/motostreet").string());
     EXPECT_FALSE(none.isValid());
-    EXPECT_NE(none.error.find("no data folder found (looked in " + missing), std::string::npos) << none.error;
+    const std::string installed = (dir.path() / "share/motostreet/data").string();
+    EXPECT_NE(none.error.find("no data folder found (looked in " + installed + ", " + missing + ")"), std::string::npos)
+        << none.error;
     EXPECT_NE(none.error.find("--data DIR"), std::string::npos);
 }
 

@@ -4,10 +4,10 @@
 
 namespace content {
 
-// Where the game's data folder is, in order: the --data option when given; the source tree's
-// data/ when the program runs from its build tree (sourceDataDir, from the build's
-// MOTOSTREET_SOURCE_DATA_DIR, when that folder exists); share/motostreet/data next to the
-// installed program (<prefix>/bin/motostreet -> <prefix>/share/motostreet/data).
+// Where the game's data folder is, in order: the --data option when given; the installed
+// data beside the program (<prefix>/bin/motostreet -> <prefix>/share/motostreet/data, when
+// that folder exists); the source tree's data/ when the program runs from its build tree
+// (sourceDataDir, from the build's MOTOSTREET_SOURCE_DATA_DIR).
 struct DataDirResult {
     std::string path;   // set on success
     std::string error;  // set when no candidate folder exists

@@ -204,4 +204,20 @@ std::shared_ptr<engine::Bitmap> bikePicture(const BikeLook& look, int width) {
     return bmp;
 }
 
+std::shared_ptr<engine::Bitmap> iconPicture(int size) {
+    auto bmp = std::make_shared<engine::Bitmap>(size, size);
+    const glm::vec3 gold{1.0f, 0.82f, 0.2f};
+    // Night asphalt on a rounded tile, with the lane's dashes running under the wheel.
+    paint(*bmp, roundedBox({0.5f, 0.5f}, {0.94f, 0.94f}, 0.2f, 0.0f), {0.13f, 0.15f, 0.22f});
+    paint(*bmp, roundedBox({0.5f, 0.86f}, {0.94f, 0.16f}, 0.04f, 0.0f), {0.2f, 0.22f, 0.3f});
+    for (const float x : {0.16f, 0.5f, 0.84f}) paint(*bmp, roundedBox({x, 0.86f}, {0.2f, 0.045f}, 0.02f, 0.0f), gold);
+    // Speed streaks trailing the wheel.
+    paint(*bmp, segment({0.1f, 0.3f}, {0.3f, 0.3f}, 0.035f), kWhite, 0.85f);
+    paint(*bmp, segment({0.06f, 0.46f}, {0.24f, 0.46f}, 0.035f), kWhite, 0.85f);
+    paint(*bmp, segment({0.1f, 0.62f}, {0.3f, 0.62f}, 0.035f), kWhite, 0.85f);
+    // The logo's wheel, its rim in the logo's gold.
+    drawWheel(*bmp, {0.6f, 0.46f}, 0.33f, gold);
+    return bmp;
+}
+
 }  // namespace content::menu_pictures

@@ -22,5 +22,8 @@ std::shared_ptr<engine::Bitmap> touchPicture(int size);
 // A side view of a bike in its catalog colours and style, on a transparent picture of
 // width x (width / 2).
 std::shared_ptr<engine::Bitmap> bikePicture(const BikeLook& look, int width);
+// The game's icon for the desktop: the logo's wheel in gold, speeding along a night street,
+// on a rounded tile; square, size x size.
+std::shared_ptr<engine::Bitmap> iconPicture(int size);
 
 }  // namespace content::menu_pictures
