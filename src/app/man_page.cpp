@@ -42,6 +42,7 @@ void writeProse(std::ostream& out, const std::string& text) {
         } else if (!indented && verbatim) {
             out << ".fi\n.RE\n";
             verbatim = false;
+            paragraphOpen = false;  // text after an example starts a paragraph of its own
         }
         if (!verbatim && !paragraphOpen) {
             out << ".PP\n";

@@ -7,7 +7,7 @@
 
 #include <stb_image_write.h>
 
-#include "content/menu_pictures.h"
+#include "content/visuals/menu_pictures.h"
 #include "engine/bitmap.h"
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@
 #include "app/launch_options.h"
 #include "app/man_page.h"
 #include "app/version.h"
-#include "content/game_scenes.h"
+#include "content/scenes/game_scenes.h"
 
 namespace {
 
