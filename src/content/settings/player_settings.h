@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+#include "engine/audio/audio_system.h"
+#include "engine/input/action_bindings.h"
+#include "engine/input/analogue_response.h"
+
+namespace engine {
+class Input;
+class World;
+}  // namespace engine
+namespace platform {
+class KeyValueStore;
+}
+
+// The player's settings in the store. Every key is written the moment the setting changes;
+// a key never written reads as the default. Keys (docs/controls.md):
+//   "CTRL_Bind_" + action name   string  "keys=left,a pad=left-x-"
+//   "CTRL_Pad_" + pad GUID       string  "dead=0.15 curve=0 sens=1"; "CTRL_Pad_default" for
+//                                        pads without their own
+//   "CTRL_Tilt"                  string  "neutral=x,y,z dead=0 sens=1"
+//   "SET_RumbleOff"              int     1: no rumble
+//   "SET_TouchPedals"            int     0: shown once touched, hidden while keys or a pad
+//                                        drive; 1: always shown
+//   "SET_ManualGear"             int     1: the player's bike shifts by hand (Page Up / Down)
+//   "SET_Volume"                 string  "master=100 music=100 effects=100" (per cent)
+namespace content::settings {
+
+engine::ActionBindings loadBindings(const platform::KeyValueStore& store);
+void saveBinding(platform::KeyValueStore& store, const engine::ActionBindings& bindings, engine::Action action);
+void saveBindings(platform::KeyValueStore& store, const engine::ActionBindings& bindings);
+
+inline constexpr const char* kDefaultPad = "default";
+engine::AnalogueResponse loadPadResponse(const platform::KeyValueStore& store, const std::string& guid);
+void savePadResponse(platform::KeyValueStore& store, const std::string& guid, const engine::AnalogueResponse& r);
+
+engine::TiltCalibration loadTilt(const platform::KeyValueStore& store);
+void saveTilt(platform::KeyValueStore& store, const engine::TiltCalibration& tilt);
+
+bool rumbleOn(const platform::KeyValueStore& store);
+void setRumbleOn(platform::KeyValueStore& store, bool on);
+
+enum class TouchPedals { WhenTouched, Always };
+TouchPedals touchPedals(const platform::KeyValueStore& store);
+void setTouchPedals(platform::KeyValueStore& store, TouchPedals mode);
+
+bool manualGearbox(const platform::KeyValueStore& store);
+void setManualGearbox(platform::KeyValueStore& store, bool manual);
+
+engine::AudioSystem::Gains loadVolumes(const platform::KeyValueStore& store);
+void saveVolumes(platform::KeyValueStore& store, const engine::AudioSystem::Gains& gains);
+
+// Everything above that an engine service holds, from the store into the world's Input and
+// AudioSystem (either may be missing).
+void applyStoredSettings(engine::World& world);
+
+}  // namespace content::settings

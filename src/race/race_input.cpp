@@ -1,0 +1,98 @@
+#include "race/race_input.h"
+
+#include "bike/bike_control.h"
+#include "engine/input/input.h"
+#include "engine/input/pointer_input.h"
+#include "engine/node.h"
+#include "engine/time.h"
+#include "engine/ui/text.h"
+#include "engine/world.h"
+#include "race/menu_manager.h"
+
+namespace {
+
+bool shown(const engine::Weak<engine::Node>& node) { return node && node->activeInHierarchy(); }
+
+}  // namespace
+
+void Race_Input::start() {
+    if (const engine::Input* input = world().services().get<engine::Input>())
+        padDisconnectsSeen_ = input->padDisconnects();
+    if (padLostText) padLostText->node().setActive(false);
+    if (world().services().get<engine::PointerInput>()) showTouch(alwaysShowTouchControls);
+}
+
+void Race_Input::update() {
+    pauseAction();
+    watchPads();
+    watchBike(time().unscaledDeltaTime());
+    watchTouch();
+}
+
+void Race_Input::pauseAction() {
+    engine::Input* input = world().services().get<engine::Input>();
+    Menu_Manager* m = menu.get();
+    if (!input || !m || !input->actionPressed(engine::Action::Pause)) return;
+    if (shown(m->pauseUI)) {
+        m->PauseGame(false);
+        return;
+    }
+    // Not before "GO!", and not over the rescue or the results, which slow time themselves.
+    if (m->hasBegun && !m->isPaused && !shown(m->RewardedSaveScreen) && !shown(m->gameOverScreen)) m->PauseGame(true);
+}
+
+void Race_Input::watchPads() {
+    engine::Input* input = world().services().get<engine::Input>();
+    Menu_Manager* m = menu.get();
+    if (!input || !m) return;
+    if (input->padDisconnects() != padDisconnectsSeen_) {
+        padDisconnectsSeen_ = input->padDisconnects();
+        const bool running = m->hasBegun && !m->isPaused && !shown(m->RewardedSaveScreen) && !shown(m->gameOverScreen);
+        if (running) m->PauseGame(true);
+        if (padLostText && shown(m->pauseUI)) padLostText->node().setActive(true);
+    }
+    // The message goes with the pause menu.
+    if (padLostText && padLostText->node().activeSelf() && !shown(m->pauseUI)) padLostText->node().setActive(false);
+    if (input->actionPressed(engine::Action::TiltRecentre)) input->recentreTilt();
+}
+
+void Race_Input::watchBike(float dt) {
+    engine::Input* input = world().services().get<engine::Input>();
+    Menu_Manager* m = menu.get();
+    const BikeControl* bike = m ? m->thePlayerBike.get() : nullptr;
+    if (!input || !bike) return;
+    if (bike->crash && !wasCrashed_ && rumble) input->rumble({1.0f, 0.8f, 450});
+    wasCrashed_ = bike->crash;
+    if (!bike->grounded) {
+        airSeconds_ += dt;
+        return;
+    }
+    if (airSeconds_ >= rumbleAirSeconds && !bike->crash && rumble) {
+        // A longer flight lands harder.
+        const float strength = std::min(0.3f + 0.35f * airSeconds_, 1.0f);
+        input->rumble({strength, strength * 0.5f, 220});
+    }
+    airSeconds_ = 0.0f;
+}
+
+void Race_Input::watchTouch() {
+    const engine::PointerInput* pointers = world().services().get<engine::PointerInput>();
+    const engine::Input* input = world().services().get<engine::Input>();
+    if (!pointers) return;
+    if (alwaysShowTouchControls) {
+        if (!touchShown_) showTouch(true);
+        return;
+    }
+    for (const engine::PointerEvent& e : pointers->events())
+        if (e.phase == engine::PointerPhase::Down) {
+            if (!touchShown_) showTouch(true);
+            return;
+        }
+    if (touchShown_ && input && input->keysOrPadActive() && !pointers->touching()) showTouch(false);
+}
+
+void Race_Input::showTouch(bool shownNow) {
+    touchShown_ = shownNow;
+    for (const engine::Weak<engine::Node>& n : touchControls)
+        if (engine::Node* node = n.get()) node->setActive(shownNow);
+}

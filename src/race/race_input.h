@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/object.h"
+
+namespace engine {
+class Node;
+class Text;
+}  // namespace engine
+class Menu_Manager;
+
+// The race's answers to the player's devices, beside the race controller:
+// - the pause action (Escape, the pad's Start) opens the pause menu while the race runs and
+//   closes it again, as the on-screen pause button and "resume" do;
+// - a pad pulled out while the race runs pauses it and says so on the pause menu;
+// - the tilt-recentre action makes the angle held now the straight one, and keeps it;
+// - the pads rumble when the player's bike crashes and when it lands from a jump;
+// - the on-screen pedals and steering buttons show once the screen is touched (or always,
+//   by the setting) and hide while keys or a pad drive. Without pointers (a headless run)
+//   they are left as the race controller sets them.
+class Race_Input : public engine::Component {
+public:
+    engine::Weak<Menu_Manager> menu;
+    engine::Weak<engine::Text> padLostText;  // on the pause menu
+    std::vector<engine::Weak<engine::Node>> touchControls;
+    bool alwaysShowTouchControls = false;
+    bool rumble = true;
+    // Seconds in the air that make a landing rumble; shorter hops do not.
+    float rumbleAirSeconds = 0.35f;
+
+    void start() override;
+    void update() override;
+
+    bool touchControlsShown() const { return touchShown_; }
+
+private:
+    void pauseAction();
+    void watchPads();
+    void watchBike(float dt);
+    void watchTouch();
+    void showTouch(bool shown);
+
+    int padDisconnectsSeen_ = 0;
+    bool touchShown_ = true;
+    bool wasCrashed_ = false;
+    float airSeconds_ = 0.0f;
+};
