@@ -10,6 +10,7 @@
 #include "ai/ai_movement.h"
 #include "bike/bike_camera.h"
 #include "bike/bike_control.h"
+#include "bike/kest_ui_controller.h"
 #include "career/info_prompter.h"
 #include "career/player_db.h"
 #include "content/visuals/bike_builder.h"
@@ -18,6 +19,7 @@
 #include "content/scenes/race_camera.h"
 #include "content/screens/race_screen.h"
 #include "content/scenes/rider_driver.h"
+#include "content/settings/player_settings.h"
 #include "content/track/track_visuals.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
@@ -32,9 +34,11 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
+#include "platform/key_value_store.h"
 #include "race/menu_manager.h"
 #include "race/obstacle_triggers.h"
 #include "race/player_position.h"
+#include "race/race_input.h"
 #include "race/rank_manager.h"
 #include "race/starting_effect.h"
 
@@ -214,6 +218,24 @@ void wireRankManager(Rank_Manager& r, const RaceScreen& s, const RaceSettings& s
     r.endY = settings.progressEndY;
 }
 
+// The player's devices in the race, and the settings they read from the store.
+void wireRaceInput(Race_Input& r, Menu_Manager& menu, const RaceScreen& s, engine::World& world) {
+    settings::applyStoredSettings(world);
+    r.menu = &menu;
+    r.padLostText = s.padLostText;
+    for (engine::Node* n : {s.raceBTN ? &s.raceBTN->node() : nullptr, s.brakeBTN ? &s.brakeBTN->node() : nullptr,
+                            s.steerLeft ? &s.steerLeft->node() : nullptr, s.steerRight ? &s.steerRight->node() : nullptr})
+        if (n) r.touchControls.emplace_back(n);
+    if (const platform::KeyValueStore* store = world.services().get<platform::KeyValueStore>()) {
+        r.alwaysShowTouchControls = settings::touchPedals(*store) == settings::TouchPedals::Always;
+        r.rumble = settings::rumbleOn(*store);
+        // The manual box is the player's choice for every bike he races.
+        if (settings::manualGearbox(*store))
+            for (const auto& bike : menu.playerBikes)
+                if (BikeControl* b = bike.get()) b->bikeSetting.automaticGear = false;
+    }
+}
+
 }  // namespace
 
 TrackBuild buildLevelTrack(engine::World& world, const GameData& data, int level) {
@@ -312,6 +334,7 @@ void buildRaceScene(engine::SceneBuild& build, const GameData& data) {
         }
         bindButtons(screen, menu);
         bindLevelChooser(screen, menu, level);
+        wireRaceInput(*manager->addComponent<Race_Input>(), *menu, screen, world);
         manager->setActive(true);
     });
 }

@@ -180,6 +180,9 @@ void buildPauseMenu(engine::World& world, engine::Node* canvas, RaceScreen& s) {
     for (engine::Button* b : {s.touchButton, s.tiltButton})
         if (engine::Node* caption = b->node().find("Label"))
             caption->getComponent<engine::Text>()->colour = {0.05f, 0.06f, 0.1f, 1.0f};
+    // Shown when a pad pulled out paused the race.
+    s.padLostText = textWidget(world, "PadLost", box, kBottom, {0, 36}, {520, 44}, "race.pad_lost", 28);
+    s.padLostText->colour = kGold;
     s.pauseUI->setActive(false);
 }
 

@@ -29,7 +29,7 @@ namespace content {
 //     AirTime, MaxSpeed, CPText, PauseBTN, RaceBTN, BrakeBTN,
 //     NoTiltControls (LeftBTN, RightBTN)
 //   Canvas/PauseMenu                 ResumeBTN, RetryBTN, HomeBTN, SoundBTN (Status),
-//                                    TouchBTN, TiltBTN
+//                                    TouchBTN, TiltBTN, Box/PadLost (a pad was pulled out)
 //   Canvas/RescueScreen              AcceptBTN, RefuseBTN
 //   Canvas/NoVideo                   no rewarded advert could be watched: OkBTN
 //   Canvas/GameOver                  Page1 (WonHeading, LostHeading, RaceScreen1, CPScreen1,
@@ -79,6 +79,7 @@ struct RaceScreen {
     engine::Button* tiltButton = nullptr;
     engine::Image* tchImage = nullptr;
     engine::Image* tiltImage = nullptr;
+    engine::Text* padLostText = nullptr;
 
     // Rescue screen.
     engine::Node* rescueScreen = nullptr;

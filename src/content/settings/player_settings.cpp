@@ -1,6 +1,8 @@
 #include "content/settings/player_settings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 #include <sstream>
 

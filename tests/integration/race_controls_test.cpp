@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "bike/bike_control.h"
+#include "content/scenes/game_scenes.h"
+#include "engine/input/input.h"
+#include "engine/input/pointer_input.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "engine/world.h"
+#include "platform/memory_store.h"
+#include "race/menu_manager.h"
+#include "race/race_input.h"
+
+// The player's devices in a race built from the shipped data, in-process and headless: keys
+// as bound in the store, pause from the keyboard and the pad, a pad pulled out, the manual
+// gearbox setting and the on-screen pedals.
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class RaceControls : public testing::Test {
+protected:
+    void start(bool pointers = false) {
+        auto loaded = content::loadGameData(MOTOSTREET_SOURCE_DATA_DIR);
+        ASSERT_TRUE(loaded.isValid()) << loaded.error;
+        data_ = std::make_unique<content::GameData>(std::move(*loaded));
+        data_->level = 0;
+        data_->headlessRun = true;
+        engine::log::setEnabled(false);
+        world_ = std::make_unique<engine::World>();
+        world_->services().set<platform::KeyValueStore>(&store_);
+        world_->services().set<content::GameData>(data_.get());
+        world_->services().set<engine::TextCatalog>(&data_->texts);
+        world_->services().set<engine::Input>(&input_);
+        if (pointers) world_->services().set<engine::PointerInput>(&pointers_);
+        ui_ = std::make_unique<engine::UiSystem>(*world_);
+        ui_->setDrawingEnabled(false);
+        registerGameScenes(*world_);
+        world_->scenes().loadScene("Main_Game");
+        frame();
+        menu_ = world_->findObjectOfType<Menu_Manager>();
+        ASSERT_NE(menu_, nullptr);
+    }
+    void frame() {
+        world_->tick(kFrame);
+        input_.beginFrame();
+        pointers_.beginFrame();
+    }
+    void runFor(float seconds) {
+        for (float t = 0.0f; t < seconds; t += kFrame) frame();
+    }
+    void tap(engine::Key key) {
+        input_.setKey(key, true);
+        frame();
+        input_.setKey(key, false);
+        frame();
+    }
+    bool shown(const char* path) const {
+        const engine::Node* n = world_->find(path);
+        return n && n->activeInHierarchy();
+    }
+    BikeControl& bike() const { return *menu_->thePlayerBike.get(); }
+    void TearDown() override {
+        menu_ = nullptr;
+        ui_.reset();
+        world_.reset();
+    }
+
+    platform::MemoryStore store_;
+    engine::Input input_;
+    engine::PointerInput pointers_;
+    std::unique_ptr<content::GameData> data_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::UiSystem> ui_;
+    Menu_Manager* menu_ = nullptr;
+};
+
+TEST_F(RaceControls, AKeyBoundInTheStoreSteersAndTheKeyItReplacedDoesNothing) {
+    store_.setString("CTRL_Bind_steer_left", "keys=j pad=left-x-");
+    start();
+    runFor(3.5f);  // past "GO!"
+    input_.setKey(engine::Key::W, true);
+    input_.setKey(engine::Key::LeftArrow, true);
+    runFor(0.5f);
+    EXPECT_EQ(bike().steer, 0.0f);
+    input_.setKey(engine::Key::LeftArrow, false);
+    input_.setKey(engine::Key::J, true);
+    runFor(0.5f);
+    EXPECT_LT(bike().steer, -0.9f);
+    EXPECT_GT(bike().speed, 5.0f);
+}
+
+TEST_F(RaceControls, EscapeAndThePadsStartOpenAndCloseThePauseMenu) {
+    start();
+    tap(engine::Key::Escape);  // before "GO!" nothing pauses
+    EXPECT_FALSE(shown("Canvas/PauseMenu"));
+    runFor(3.5f);
+    tap(engine::Key::Escape);
+    EXPECT_TRUE(shown("Canvas/PauseMenu"));
+    EXPECT_TRUE(menu_->isPaused);
+    tap(engine::Key::Escape);
+    EXPECT_FALSE(shown("Canvas/PauseMenu"));
+    EXPECT_FALSE(menu_->isPaused);
+
+    input_.setPadButton(engine::PadButton::Start, true);
+    frame();
+    input_.setPadButton(engine::PadButton::Start, false);
+    frame();
+    EXPECT_TRUE(shown("Canvas/PauseMenu"));
+    input_.setPadButton(engine::PadButton::Start, true);
+    frame();
+    EXPECT_FALSE(shown("Canvas/PauseMenu"));
+}
+
+TEST_F(RaceControls, APadPulledOutMidRacePausesItAndSaysSo) {
+    input_.padConnected({3, "Test Pad", "guid"});
+    start();
+    runFor(3.5f);
+    input_.setPadAxis(engine::PadAxis::TriggerRight, 1.0f);
+    runFor(0.5f);
+    EXPECT_FALSE(shown("Canvas/PauseMenu"));
+    input_.padDisconnected(3);
+    frame();
+    EXPECT_TRUE(shown("Canvas/PauseMenu"));
+    ASSERT_TRUE(shown("Canvas/PauseMenu/Box/PadLost"));
+    EXPECT_EQ(world_->find("Canvas/PauseMenu/Box/PadLost")->getComponent<engine::Text>()->text(),
+              "手柄已断开，比赛已暂停");
+    EXPECT_EQ(input_.getAxis("Vertical"), 0.0f);  // the pulled trigger lets go
+    tap(engine::Key::Escape);
+    EXPECT_FALSE(shown("Canvas/PauseMenu"));
+    EXPECT_FALSE(shown("Canvas/PauseMenu/Box/PadLost"));
+}
+
+TEST_F(RaceControls, TheManualGearboxSettingShiftsByPageUpAndShowsTheGear) {
+    start();
+    EXPECT_TRUE(bike().bikeSetting.automaticGear);  // the shipped bikes shift themselves
+    TearDown();
+    store_.setInt("SET_ManualGear", 1);
+    start();
+    ASSERT_FALSE(bike().bikeSetting.automaticGear);
+    runFor(3.5f);
+    const int gear = bike().currentGear;
+    tap(engine::Key::PageUp);
+    runFor(0.2f);
+    EXPECT_EQ(bike().currentGear, gear + 1);
+    input_.setKey(engine::Key::W, true);
+    runFor(1.0f);
+    EXPECT_EQ(world_->find("Canvas/BikeUI/Dashboard/Tachometer/Gear")->getComponent<engine::Text>()->text(),
+              std::to_string(bike().currentGear));
+}
+
+TEST_F(RaceControls, TouchPedalsShowOnceTouchedAndHideWhileKeysDrive) {
+    start(true);
+    runFor(3.5f);
+    const char* pedal = "Canvas/BikeUI/RaceBTN";
+    EXPECT_FALSE(shown(pedal));  // a desktop race starts without them
+    pointers_.down(engine::PointerInput::kMouse, {100.0f, 600.0f});
+    frame();
+    pointers_.up(engine::PointerInput::kMouse, {100.0f, 600.0f});
+    frame();
+    EXPECT_TRUE(shown(pedal));
+    EXPECT_TRUE(shown("Canvas/BikeUI/NoTiltControls/LeftBTN"));
+    input_.setKey(engine::Key::W, true);
+    frame();
+    EXPECT_FALSE(shown(pedal));
+    EXPECT_FALSE(shown("Canvas/BikeUI/NoTiltControls/LeftBTN"));
+
+    TearDown();
+    store_.setInt("SET_TouchPedals", 1);  // chosen in the settings: always there
+    start(true);
+    runFor(3.5f);
+    input_.setKey(engine::Key::W, true);
+    frame();
+    EXPECT_TRUE(shown(pedal));
+}
+
+TEST_F(RaceControls, ACrashRumblesUnlessSwitchedOff) {
+    start();
+    runFor(3.5f);
+    const auto crash = [this] {
+        input_.takeRumble();
+        // The rider is thrown: the race's watcher sees the bike down in its next update.
+        bike().crash = true;
+        world_->findObjectOfType<Race_Input>()->update();
+    };
+    crash();
+    EXPECT_TRUE(input_.takeRumble().has_value());
+    TearDown();
+    store_.setInt("SET_RumbleOff", 1);
+    start();
+    runFor(3.5f);
+    crash();
+    EXPECT_FALSE(input_.takeRumble().has_value());
+}
+
+}  // namespace
