@@ -4,6 +4,7 @@
 #include "engine/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_catalog.h"
 #include "engine/world.h"
 #include "platform/host_bridge.h"
 
@@ -138,7 +139,13 @@ void AdEmpty::ShowRewardPanel(const std::string& dialog, std::function<void()> a
     engine::Node* panel = findRewardDialog();
     if (panel) {
         if (engine::Node* textNode = panel->find("Text_Dialog"))
-            if (auto* text = textNode->getComponent<engine::Text>()) text->setText(dialog);
+            if (auto* text = textNode->getComponent<engine::Text>()) {
+                const auto* texts = world().services().get<engine::TextCatalog>();
+                if (texts && texts->has(dialog))
+                    text->setTextId(dialog);
+                else
+                    text->setText(dialog);
+            }
         showDialog(panel);
     }
     onReward = std::move(action);

@@ -70,7 +70,8 @@ public:
     static void YinSiZhengCe_Static();
 
     // Game-side reward request: with a text, asks the player first; with an empty text, starts
-    // the rewarded advert at once. `failed` runs when the advert fails or is unavailable.
+    // the rewarded advert at once. The text is an id of the text catalogue, or (a host's own
+    // words) shown as it is when the catalogue has no such id. `failed` runs when the advert fails or is unavailable.
     void ShowRewardPanel(const std::string& dialog, std::function<void()> action,
                          std::function<void()> failed = {});
 

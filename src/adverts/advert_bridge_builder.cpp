@@ -26,18 +26,18 @@ engine::Node* stretched(engine::World& world, const char* name, engine::Node* pa
 }
 
 engine::Text* label(engine::World& world, const char* name, engine::Node* parent, glm::vec2 position, glm::vec2 size,
-                    int fontSize, const std::string& text) {
+                    int fontSize, const std::string& textId) {
     engine::Node* n = world.createNode(name, parent);
     n->addComponent<engine::RectTransform>()->setAnchor({0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
     auto* t = n->addComponent<engine::Text>();
     t->fontSize = fontSize;
     t->alignment = engine::TextAlignment::MiddleCenter;
-    t->setText(text);
+    if (!textId.empty()) t->setTextId(textId);
     return t;
 }
 
 void button(engine::World& world, const char* name, engine::Node* dialog, glm::vec2 position,
-            const std::string& caption, glm::vec4 colour) {
+            const std::string& captionId, glm::vec4 colour) {
     engine::Node* n = world.createNode(name, dialog);
     n->addComponent<engine::RectTransform>()->setAnchor({0.5f, 0.5f}, {0.5f, 0.5f}, position, {200.0f, 72.0f});
     n->addComponent<engine::Image>()->colour = colour;
@@ -46,21 +46,21 @@ void button(engine::World& world, const char* name, engine::Node* dialog, glm::v
     auto* t = captionNode->addComponent<engine::Text>();
     t->fontSize = 32;
     t->alignment = engine::TextAlignment::MiddleCenter;
-    t->setText(caption);
+    t->setTextId(captionId);
 }
 
 // A hidden full-screen dialog: a dimmed backdrop that keeps taps from the game, a frame, a
 // question and the two answers.
 engine::Node* dialog(engine::World& world, const char* name, engine::Node* panel, const char* textName,
-                     const std::string& question) {
+                     const std::string& questionId) {
     engine::Node* d = stretched(world, name, panel);
     d->addComponent<engine::Image>()->colour = {0.0f, 0.0f, 0.0f, 0.6f};
     engine::Node* frame = world.createNode("Frame", d);
     frame->addComponent<engine::RectTransform>()->setAnchor({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {680.0f, 340.0f});
     frame->addComponent<engine::Image>()->colour = {0.12f, 0.13f, 0.16f, 0.96f};
-    label(world, textName, d, {0.0f, 50.0f}, {600.0f, 160.0f}, 34, question);
-    button(world, "Button_Yes", d, {-130.0f, -100.0f}, "观看", {0.16f, 0.62f, 0.28f, 1.0f});
-    button(world, "Button_No", d, {130.0f, -100.0f}, "取消", {0.45f, 0.45f, 0.48f, 1.0f});
+    label(world, textName, d, {0.0f, 50.0f}, {600.0f, 160.0f}, 34, questionId);
+    button(world, "Button_Yes", d, {-130.0f, -100.0f}, "ads.watch", {0.16f, 0.62f, 0.28f, 1.0f});
+    button(world, "Button_No", d, {130.0f, -100.0f}, "common.cancel", {0.45f, 0.45f, 0.48f, 1.0f});
     d->setActive(false);
     return d;
 }
@@ -76,7 +76,7 @@ engine::Node* buildAdvertBridge(engine::World& world) {
     canvasNode->setTag("CustomCanvas");
     canvasNode->addComponent<engine::Canvas>()->sortOrder = kDialogSortOrder;
     engine::Node* panel = stretched(world, "Panel", canvasNode);
-    dialog(world, "LoopDialog", panel, "Text", "观看一段广告，领取惊喜奖励？");
+    dialog(world, "LoopDialog", panel, "Text", "ads.loop_offer");
     dialog(world, "RewardDialog", panel, "Text_Dialog", "");
 
     // The dispatcher first: AdEmpty moves the node to the surviving scene as it wakes, and a

@@ -39,7 +39,7 @@ void DesktopHostOverlay::awake() {
     canvasNode->addComponent<engine::Image>()->colour = {0.02f, 0.02f, 0.03f, 0.85f};
 
     title_ = addLabel(w, "Title", canvasNode, {0.0f, 60.0f}, 72);
-    title_->setText("广告");
+    title_->setTextId("ads.title");
     countdown_ = addLabel(w, "Countdown", canvasNode, {0.0f, -40.0f}, 32);
 
     engine::Node* close = w.createNode("Button_Close", canvasNode);
@@ -51,7 +51,7 @@ void DesktopHostOverlay::awake() {
     });
     engine::Text* caption = addLabel(w, "Text", close, {0.0f, 0.0f}, 28);
     caption->node().getComponent<engine::RectTransform>()->setStretch();
-    caption->setText("关闭");
+    caption->setTextId("common.close");
 
     panel_ = canvasNode;
     closeButton_ = close;
@@ -74,8 +74,8 @@ void DesktopHostOverlay::update() {
     const bool rewarded = advert->kind == platform::DesktopHost::Advert::Kind::Rewarded;
     const int seconds = static_cast<int>(std::ceil(advert->remaining()));
     if (engine::Text* countdown = countdown_.get())
-        countdown->setText(rewarded ? "观看 " + std::to_string(seconds) + " 秒即可领取奖励"
-                                    : std::to_string(seconds) + " 秒后关闭");
+        countdown->setTextId(rewarded ? "ads.reward_countdown" : "ads.close_countdown",
+                             {{"seconds", std::to_string(seconds)}});
     if (engine::Node* close = closeButton_.get()) close->setActive(rewarded);
 }
 

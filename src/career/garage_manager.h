@@ -138,7 +138,7 @@ private:
     // One area of the shown bike: pays and raises its level by one.
     void payForUpgrade(int price, std::string_view key, int& level, const char* line);
     // Opens an area's close-up with its question, unless the bike is locked or the area full.
-    void openUpgradeView(int level, const std::string& question, int state);
+    void openUpgradeView(int level, const char* questionId, int price, int state);
     engine::Routine hideLevelsAfter(float seconds);
 
     engine::RoutineId hideLevels_ = 0;  // the pending hiding of the level list

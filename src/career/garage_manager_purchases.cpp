@@ -31,7 +31,7 @@ void Garage_Manager::BuyBike() {
         const int price = riderCosts[static_cast<std::size_t>(entry)];
         if (playerMoney < price) return;
         show(purchaseWindow, true);
-        if (purchaseText) purchaseText->setText("你想花" + std::to_string(price) + "$购买该骑手吗？");
+        if (purchaseText) purchaseText->setTextId("garage.buy_rider", {{"price", std::to_string(price)}});
         return;
     }
     if (!currentBike) return;
@@ -39,7 +39,7 @@ void Garage_Manager::BuyBike() {
     if (playerMoney < price) return;
     show(purchaseWindow, true);
     engine::log::info("此处有我解释不了的魔法");
-    if (purchaseText) purchaseText->setText("你想花" + std::to_string(price) + "$ 买该摩托吗？");
+    if (purchaseText) purchaseText->setTextId("garage.buy_bike", {{"price", std::to_string(price)}});
 }
 
 void Garage_Manager::ConfirmBuying() {

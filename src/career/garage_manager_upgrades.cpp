@@ -55,10 +55,10 @@ void Garage_Manager::checkAllUpgrades() {
         earnAchievement(world(), achievements::bigShot);
 }
 
-void Garage_Manager::openUpgradeView(int level, const std::string& question, int state) {
+void Garage_Manager::openUpgradeView(int level, const char* questionId, int price, int state) {
     if (!currentBike || currentBike->lockedInitially || level > 2) return;
     setTurntable(false);
-    if (upadteUIText) upadteUIText->setText(question);
+    if (upadteUIText) upadteUIText->setTextId(questionId, {{"price", std::to_string(price)}});
     currentPos = state;
     calledOnce = false;
 }
@@ -66,19 +66,19 @@ void Garage_Manager::openUpgradeView(int level, const std::string& question, int
 void Garage_Manager::UpgradeEngine() {
     if (!currentBike) return;
     openUpgradeView(currentBike->Prices_Upgrades.bikeEngineLevel,
-                    "是否要花" + std::to_string(currentEngineCost) + "$ 升级的引擎?", kEngineView);
+                    "garage.upgrade_engine", currentEngineCost, kEngineView);
 }
 
 void Garage_Manager::UpgradeTyres() {
     if (!currentBike) return;
     openUpgradeView(currentBike->Prices_Upgrades.bikeTyresLevel,
-                    "你想花" + std::to_string(currentTyresCost) + "$ 升级轮胎吗?", kTyreView);
+                    "garage.upgrade_tyres", currentTyresCost, kTyreView);
 }
 
 void Garage_Manager::UpgradeBrakes() {
     if (!currentBike) return;
     openUpgradeView(currentBike->Prices_Upgrades.bikeBrakesLevel,
-                    "你想花" + std::to_string(currentBrakesCost) + "$ 升级制动器吗?", kBrakesView);
+                    "garage.upgrade_brakes", currentBrakesCost, kBrakesView);
 }
 
 void Garage_Manager::ConfirmUpgradation() {

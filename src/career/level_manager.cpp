@@ -67,7 +67,7 @@ void Level_Manager::LoadSelectedLevel() {
     if (loadingScreen) loadingScreen->setActive(true);
     // No tips is a fault of the scene: show none rather than read past the list.
     if (loadingTipTxt && !allTips.empty())
-        loadingTipTxt->setText(allTips[static_cast<std::size_t>(random().range(0, static_cast<int>(allTips.size())))]);
+        loadingTipTxt->setTextId(allTips[static_cast<std::size_t>(random().range(0, static_cast<int>(allTips.size())))]);
     startRoutine(LoadAsynchronously("Main_Game"));
 }
 

@@ -32,7 +32,7 @@ public:
 
     engine::Weak<Player_DB> theDB;
     std::vector<level> levelDetails;  // entry i is level index i
-    std::vector<std::string> allTips;
+    std::vector<std::string> allTips;  // text ids of the loading screen's tips
     engine::Weak<engine::Node> loadingScreen;
     engine::Weak<engine::Text> loadingTipTxt;
     engine::Weak<engine::Image> loadingBar;  // fill amount 0 .. 1

@@ -36,7 +36,7 @@ public:
     static constexpr int kFirstStartGift = 200;
     static constexpr int kRewardCoins = 20000;
     static constexpr int kKaChingCoins = 30000;
-    static constexpr const char* kRewardDialogText = "是否观看广告获得20000金钱";
+    static constexpr const char* kRewardDialogText = "menu.reward_dialog";  // a text id
     // Switch states; the sound switch plays the music switch's states too.
     static constexpr const char* kToggleOffState = "Menu_Toggles_Music_OFF";
     static constexpr const char* kToggleOnState = "Menu_Toggles_Music_ON";

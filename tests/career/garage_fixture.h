@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "shipped_texts.h"
 #include "career/garage_manager.h"
 #include "career/info_prompter.h"
 #include "career/player_db.h"
@@ -27,6 +28,7 @@ struct GarageWorld {
     platform::MemoryStore store;
     platform::FakeGameService service;
     engine::Input input;
+    engine::TextCatalog texts = shippedTexts();  // outlives the world that lists it
     engine::World world;
     std::vector<std::string> lines;
 
@@ -41,6 +43,7 @@ struct GarageWorld {
         engine::log::setForcedOn(true);
         engine::log::setSink([this](engine::log::Level, std::string_view l) { lines.emplace_back(l); });
         world.services().set<platform::KeyValueStore>(&store);
+        world.services().set<engine::TextCatalog>(&texts);
         world.services().set<platform::GameService>(&service);
         world.services().set<engine::Input>(&input);
         db = world.createNode("Player_DB")->addComponent<Player_DB>();

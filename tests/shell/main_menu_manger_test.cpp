@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shipped_texts.h"
 #include "adverts/ad_empty.h"
 #include "adverts/advert_bridge_builder.h"
 #include "adverts/desktop_host_install.h"
@@ -50,6 +51,7 @@ struct Menu {
     platform::KeyValueStore& store;
     platform::FakeGameService service;
     platform::FakeBrowser browser;
+    engine::TextCatalog texts = shippedTexts();  // outlives the world that lists it
     engine::World world;
     engine::AnimatorSystem animators{world};
     std::vector<std::string> lines;
@@ -72,6 +74,7 @@ struct Menu {
         engine::log::setForcedOn(true);
         engine::log::setSink([this](engine::log::Level, std::string_view l) { lines.emplace_back(l); });
         world.services().set<platform::KeyValueStore>(&store);
+        world.services().set<engine::TextCatalog>(&texts);
         world.services().set<platform::GameService>(&service);
         world.services().set<platform::Browser>(&browser);
         if (options.advertHost) {

@@ -55,6 +55,13 @@ LoadResult<GameData> loadGameData(const std::string& dataDir) {
     auto texts = loadTextCatalog(dataDir);
     if (!texts.isValid()) return LoadResult<GameData>::fail(texts.error);
     data.texts = std::move(*texts);
+    for (std::size_t i = 0; i < data.garage.loadingTips.size(); ++i) {
+        const std::string& id = data.garage.loadingTips[i];
+        if (!data.texts.has(id))
+            return LoadResult<GameData>::fail(dataDir + "/garage.json: field \"loadingTips[" + std::to_string(i) +
+                                              "]\": \"" + id + "\" is not a text of " + dataDir + "/text/" +
+                                              kDefaultLanguage + ".json");
+    }
     return LoadResult<GameData>::ok(std::move(data));
 }
 
