@@ -27,6 +27,7 @@ int wrapped(int index, int step, int count) { return ((index + step) % count + c
 void Garage_Manager::start() {
     theDB = world().findObjectOfType<Player_DB>();
     theIF = world().findObjectOfType<Info_Prompter>();
+    if (!offer) offer = world().findObjectOfType<Special_Offer_Manager>();
     camDOF = theCam;
     setDepthOfField(false);
     if (rig) rig->setEnabled(false);
@@ -60,6 +61,54 @@ void Garage_Manager::update() {
     playerMoney = store ? store->getInt("PL_Money") : 0;
     if (coinsText) coinsText->setText(std::to_string(playerMoney));
     riderViewLocks();
+    show(riderPriceUI, currentPos == kRiderView);
+    refreshOwnershipTexts();
+}
+
+int Garage_Manager::currentBikePrice() const {
+    if (!currentBike) return 0;
+    const auto& p = currentBike->Prices_Upgrades;
+    const Special_Offer_Manager* running = offer.get();
+    return running ? running->priceFor(p.bikeLockPF, p.unlockPrice) : p.unlockPrice;
+}
+
+bool Garage_Manager::trialRideSpent() const {
+    const Garage_Bike_Stats* bike = currentBike.get();
+    if (!bike || !bike->lockedInitially) return false;
+    const auto* store = world().services().get<platform::KeyValueStore>();
+    return store && store->getInt(Info_Prompter::trialRideKey(bike->Prices_Upgrades.bikeLockPF)) == 1;
+}
+
+bool Garage_Manager::shownSkinOwned() const {
+    const int r = currentRiderIndex;
+    return r <= 0 || r > kSkinsForSale || isRiderUnlocked[static_cast<std::size_t>(r - 1)];
+}
+
+void Garage_Manager::refreshOwnershipTexts() {
+    // Every frame, so the texts follow a purchase, F2 and the offer's end at once.
+    const char* note = nullptr;  // a text id
+    if (currentPos == kRiderView) {
+        if (!shownSkinOwned()) note = "garage.note_skin";
+    } else if (currentPos == kOverview && currentBike && currentBike->lockedInitially) {
+        note = trialRideSpent() ? "garage.note_trial_used" : "garage.note_trial";
+    }
+    if (engine::Text* t = ownershipText.get()) {
+        if (note) t->setTextId(note);
+        engine::Node* panel = ownershipNote ? ownershipNote.get() : &t->node();
+        panel->setActive(note != nullptr);
+    }
+
+    const int full = currentBike ? currentBike->Prices_Upgrades.unlockPrice : 0;
+    const int now = currentBikePrice();
+    const bool discounted = currentPos != kRiderView && currentBike && currentBike->lockedInitially && now < full;
+    if (bikeTexts.bikeCostText) bikeTexts.bikeCostText->setText(std::to_string(now));
+    if (engine::Text* t = offerPriceText.get()) {
+        t->node().setActive(discounted);
+        if (discounted) {
+            const int percent = offer ? offer->discountPercent : 0;
+            t->setTextId("garage.offer_price", {{"percent", std::to_string(percent)}, {"price", std::to_string(full)}});
+        }
+    }
 }
 
 void Garage_Manager::cameraStateStep() {
@@ -148,12 +197,15 @@ void Garage_Manager::riderViewLocks() {
     if (r <= 0 || r > kSkinsForSale) {
         show(lockIMG, false);
         show(buyBTN, false);
+        if (riderPriceText) riderPriceText->setTextId("garage.rider_free");
         return;
     }
     const bool owned = isRiderUnlocked[static_cast<std::size_t>(r - 1)];
     show(lockIMG, !owned);
     show(buyBTN, !owned);
-    if (riderPriceText && r - 1 < static_cast<int>(riderCosts.size()))
+    if (riderPriceText && owned)
+        riderPriceText->setTextId("garage.rider_owned");
+    else if (riderPriceText && r - 1 < static_cast<int>(riderCosts.size()))
         riderPriceText->setText(std::to_string(riderCosts[static_cast<std::size_t>(r - 1)]));
 }
 
@@ -212,7 +264,7 @@ void Garage_Manager::FillValuesForCurrentBike() {
         }
     }
     if (bikeTexts.bikeNameHeading) bikeTexts.bikeNameHeading->setText(bike.bikeName);
-    if (bikeTexts.bikeCostText) bikeTexts.bikeCostText->setText(std::to_string(bike.Prices_Upgrades.unlockPrice));
+    if (bikeTexts.bikeCostText) bikeTexts.bikeCostText->setText(std::to_string(currentBikePrice()));
     refreshUpgradePanel();
     if (theDB) theDB->bikeChoice = currentBikeIndex;
     checkAllUpgrades();
@@ -220,8 +272,19 @@ void Garage_Manager::FillValuesForCurrentBike() {
 
 void Garage_Manager::GoNextToCharacterSelection() {
     if (currentPos == kRiderView) {
+        // A skin is raced only once bought; the note in the rider view says so.
+        if (!shownSkinOwned()) {
+            engine::log::info("Garage_Manager: rider skin ", currentRiderIndex, " is not owned; buy it to race it");
+            return;
+        }
         if (theDB) theDB->skinChoice = currentRiderIndex;
         GoNextToLevelSelection();
+        return;
+    }
+    // A bike not owned is ridden on trial once; after that it has to be bought first.
+    if (trialRideSpent()) {
+        engine::log::info("Garage_Manager: the trial ride of ", currentBike->node().name(),
+                          " has been ridden; buy it to race it");
         return;
     }
     setTurntable(false);
@@ -234,7 +297,10 @@ void Garage_Manager::GoNextToCharacterSelection() {
         // Going on with a bike the player does not own is a trial ride: the results then
         // offer to buy it and lead back here (an owned bike cleared the flag when shown).
         const Garage_Bike_Stats* shown = currentBike.get();
-        if (shown && shown->lockedInitially) theIF->bikeTrialUsed = true;
+        if (shown && shown->lockedInitially) {
+            theIF->bikeTrialUsed = true;
+            theIF->trialLockKey = shown->Prices_Upgrades.bikeLockPF;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "career/info_prompter.h"
 #include "career/player_db.h"
 #include "career/rider_idles_garage.h"
+#include "career/special_offer_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/component.h"
 #include "engine/node.h"
@@ -93,6 +94,17 @@ public:
     engine::Weak<engine::Node> garageOBJ;
     // Shows the coin balance; refreshed with playerMoney.
     engine::Weak<engine::Text> coinsText;
+    // The rider-price panel (holding riderPriceText): shown only in the rider view.
+    engine::Weak<engine::Node> riderPriceUI;
+    // What the shown bike or skin needs before it can be raced (trial ride, buy first), on
+    // its panel ownershipNote (the text's own node without one); hidden for what is owned.
+    engine::Weak<engine::Text> ownershipText;
+    engine::Weak<engine::Node> ownershipNote;
+    // The running special offer's discount on the shown bike ("限时优惠 -30%  原价 3000");
+    // hidden without one.
+    engine::Weak<engine::Text> offerPriceText;
+    // The menu's special offer, found at set-up; without one every bike costs its price.
+    engine::Weak<Special_Offer_Manager> offer;
 
     void start() override;
     void update() override;
@@ -123,9 +135,16 @@ public:
     // Every name callOperation accepts, in a stable order.
     static std::vector<std::string_view> operationNames();
 
+    // What the shown bike costs now (less the special offer's discount on its bike).
+    int currentBikePrice() const;
+    // The shown bike is not owned and its one trial ride has been ridden.
+    bool trialRideSpent() const;
+
 private:
     // Shows bike `index` alone; its record becomes currentBike and the panel is refreshed.
     void showBike(int index);
+    void refreshOwnershipTexts();
+    bool shownSkinOwned() const;
     void setTurntable(bool on);
     void setDepthOfField(bool on);
     void cameraStateStep();

@@ -35,7 +35,7 @@ void Garage_Manager::BuyBike() {
         return;
     }
     if (!currentBike) return;
-    const int price = currentBike->Prices_Upgrades.unlockPrice;
+    const int price = currentBikePrice();
     if (playerMoney < price) return;
     show(purchaseWindow, true);
     engine::log::info("此处有我解释不了的魔法");
@@ -74,7 +74,9 @@ void Garage_Manager::ConfirmBuying() {
     }
     if (!currentBike) return;
     Garage_Bike_Stats& bike = *currentBike;
-    const int price = bike.Prices_Upgrades.unlockPrice;
+    // The price the dialog showed: the special offer's, while it runs for this bike.
+    const int price = currentBikePrice();
+    const bool offerPrice = price < bike.Prices_Upgrades.unlockPrice;
     if (!bike.lockedInitially || money < price) {
         engine::log::warning("Garage_Manager: ", bike.node().name(),
                              !bike.lockedInitially ? " is owned already" : ": not enough money");
@@ -85,6 +87,11 @@ void Garage_Manager::ConfirmBuying() {
     store->setInt("PL_Money", money - price);
     store->setInt(bike.Prices_Upgrades.bikeLockPF, 1);
     bike.lockedInitially = false;
+    // The offer is one bike's discount: bought, it has been used.
+    if (Special_Offer_Manager* running = offer.get(); running && offerPrice) {
+        engine::log::info("Garage_Manager: ", bike.node().name(), " bought at the special offer's price");
+        running->DestroyLastOffer();
+    }
     FillValuesForCurrentBike();
     show(purchaseWindow, false);
     earnAchievement(world(), achievements::bikeKeeper);

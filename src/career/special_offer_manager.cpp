@@ -195,3 +195,15 @@ void Special_Offer_Manager::SelectAppropriateBike() {
         specialOfferBike = "Duke";
     }
 }
+
+std::string Special_Offer_Manager::offerLockKey() const {
+    if (!anyOffersCurrently || specialOfferBike.empty() || specialOfferBike == "None") return {};
+    return "UL_" + specialOfferBike;
+}
+
+int Special_Offer_Manager::priceFor(std::string_view lockKey, int price) const {
+    if (lockKey.empty() || lockKey != offerLockKey()) return price;
+    const int percent = std::clamp(discountPercent, 0, 100);
+    // Whole coins, rounded down to the player's advantage.
+    return static_cast<int>(static_cast<long long>(price) * (100 - percent) / 100);
+}

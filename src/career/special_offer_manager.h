@@ -16,7 +16,8 @@
 // The menu's time-limited special offer. An offer is drawn when none runs, lasts 12 to 72
 // hours, and lives in the store ("OFFER_AVAIL", "OFFER_START", "OFFER_DUR") so it keeps its
 // countdown across restarts. The window pictures the first of Harley, Duke, R1 the player
-// does not own. F10 ends the running offer (developer shortcut).
+// does not own, and that bike costs discountPercent less while the offer runs. F10 ends the
+// running offer (developer shortcut).
 class Special_Offer_Manager : public engine::Component {
 public:
     bool anyOffersCurrently = false;
@@ -32,6 +33,10 @@ public:
     std::string specialOfferBike;  // "Harley", "Duke", "R1" or "None"
     engine::Weak<engine::Node> adsObj;
     engine::Weak<engine::Node> bikeAndCoins;
+    // Money off the pictured bike while the offer runs, percent; the garage shows and charges
+    // the lower price, and buying that bike ends the offer.
+    static constexpr int kDiscountPercent = 30;
+    int discountPercent = kDiscountPercent;
 
     void start() override;
     void update() override;
@@ -41,6 +46,12 @@ public:
     void CheckForLastOffer();
     void DestroyLastOffer();
     void SelectAppropriateBike();
+
+    // The ownership key of the bike the running offer takes money off ("UL_Harley"), or empty
+    // when no offer runs or every bike is owned.
+    std::string offerLockKey() const;
+    // What a bike costs now: `price` less the discount for the offer's bike, else `price`.
+    int priceFor(std::string_view lockKey, int price) const;
 
     // The stored text form of a start time, "YYYY-MM-DD HH:MM:SS"; parse gives none for any
     // text that is not exactly that form with a real date and time.

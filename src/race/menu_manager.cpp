@@ -7,6 +7,7 @@
 #include "bike/bike_camera.h"
 #include "bike/bike_control.h"
 #include "bike/player_bike_input.h"
+#include "career/info_prompter.h"
 #include "career/player_db.h"
 #include "engine/audio/audio_system.h"
 #include "engine/log.h"
@@ -107,6 +108,7 @@ void Menu_Manager::start() {
     if (db) {
         bikeChoice = db->bikeChoice;
         skinChoice = db->skinChoice;
+        useTrialRide(*db);
     } else {
         bikeChoice = customBikeChoice;
         skinChoice = 0;
@@ -145,6 +147,17 @@ void Menu_Manager::start() {
         ChooseLevel(db->levelChoice);
     else
         setActive(levelSelectionScreen, true);
+}
+
+void Menu_Manager::useTrialRide(Player_DB& db) {
+    Info_Prompter* prompter = Info_Prompter::_instance.get();
+    if (!prompter || !prompter->bikeTrialUsed || prompter->trialBikeIndex != db.bikeChoice) return;
+    // This race is the bike's one trial ride: it is spent now, and a replay or the next race
+    // rides the last bike the player owns.
+    if (!prompter->trialLockKey.empty()) writeInt(Info_Prompter::trialRideKey(prompter->trialLockKey), 1);
+    db.bikeChoice = prompter->originalBikeIndex;
+    engine::log::info("Menu_Manager: trial ride on bike ", bikeChoice, "; later races ride bike ",
+                      prompter->originalBikeIndex);
 }
 
 bool Menu_Manager::levelInTable(int32_t level) const {

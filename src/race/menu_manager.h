@@ -177,6 +177,8 @@ private:
     // Level keys name the level raced: Player_DB's choice, else currentLevelIndex.
     int32_t resultsLevel() const;
     bool levelInTable(int32_t level) const;
+    // A race on a bike ridden on trial spends the trial and moves the choice back to an owned bike.
+    void useTrialRide(Player_DB& db);
     // Results helpers.
     int32_t checkpointResults(float passedTime);
     int32_t sprintResults(const Rank_Manager& rm);

@@ -69,6 +69,8 @@ void Menu_Manager::ToggleSound() {
 
 void Menu_Manager::Replay(int /*entry*/) {
     if (Player_DB* db = theDB.get()) db->cbCounterRetry += 1;
+    // The trial ride is over: the next race is on an owned bike and offers nothing to buy.
+    if (Info_Prompter* prompter = Info_Prompter::_instance.get()) prompter->bikeTrialUsed = false;
     world().scenes().loadScene("Main_Game");
 }
 

@@ -102,7 +102,10 @@ struct GarageWorld {
         garage->bikeTexts.bikeBrakesText = text("BrakesText", ui);
         garage->bikeTexts.bikeTyresBar = image("TyresBar", ui);
         garage->bikeTexts.bikeTyresText = text("TyresText", ui);
-        garage->riderPriceText = text("RiderPrice", ui);
+        garage->riderPriceUI = world.createNode("RiderPrice", ui);
+        garage->riderPriceText = text("RiderPriceText", garage->riderPriceUI.get());
+        garage->ownershipText = text("OwnershipNote", ui);
+        garage->offerPriceText = text("OfferPrice", ui);
         garage->lockIMG = world.createNode("Lock", ui);
         garage->buyBTN = world.createNode("Buy", ui);
         garage->upgradeStatsHud = world.createNode("UpgradeStatsHud", ui);

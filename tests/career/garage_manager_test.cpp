@@ -72,6 +72,31 @@ TEST(GarageSetUp, GoingOnWithABikeNotOwnedMakesTheRaceATrialRide) {
     EXPECT_EQ(g.info->trialBikeIndex, 2);
 }
 
+// The trial ride of a bike not owned is one race: once it has been ridden the bike has to be
+// bought before it is raced again, and the garage says which of the two it is.
+TEST(GarageSetUp, ABikeNotOwnedIsRiddenOnTrialOnceThenMustBeBought) {
+    GarageWorld g;
+    g.open();
+    g.garage->DisplayNextBike();  // bike 1, locked
+    g.frame();
+    EXPECT_TRUE(g.garage->ownershipText->node().activeSelf());
+    EXPECT_EQ(g.textOf(g.garage->ownershipText), "garage.note_trial");
+    g.garage->GoNextToCharacterSelection();
+    EXPECT_EQ(g.garage->currentPos, Garage_Manager::kRiderView);
+    EXPECT_EQ(g.info->trialLockKey, "UL_B1");
+    g.garage->GoBack();
+
+    g.store.setInt(Info_Prompter::trialRideKey("UL_B1"), 1);  // as the trial race writes it
+    g.frame();
+    EXPECT_EQ(g.textOf(g.garage->ownershipText), "garage.note_trial_used");
+    g.garage->GoNextToCharacterSelection();
+    EXPECT_EQ(g.garage->currentPos, Garage_Manager::kOverview);
+
+    g.garage->DisplayPrevBike();  // bike 0, owned: nothing to say
+    g.frame();
+    EXPECT_FALSE(g.garage->ownershipText->node().activeSelf());
+}
+
 TEST(GarageSetUp, MarvellousMalesNeedsTwoSkinsOwned) {
     for (const int owned : {1, 2}) {
         GarageWorld g;
@@ -126,6 +151,36 @@ TEST(GarageBikes, BuyingAtExactlyThePriceLeavesNothingAndBikeKeeperComesOnce) {
     EXPECT_EQ(g.service.reports().size(), 1u);  // BIKE KEEPER only for the first bike
 }
 
+// While the special offer runs, the bike it pictures costs its discount less: the garage
+// shows both prices, the purchase pays the lower one, and that purchase ends the offer.
+TEST(GarageBikes, TheSpecialOfferTakesItsDiscountOffTheBikeItShows) {
+    GarageWorld g;
+    g.bikes[1]->getComponent<Garage_Bike_Stats>()->Prices_Upgrades.bikeLockPF = "UL_Harley";
+    g.store.setInt("PL_Money", 700);
+    auto* offer = g.world.createNode("SpecialOfferManager")->addComponent<Special_Offer_Manager>();
+    g.open();
+    ASSERT_TRUE(offer->anyOffersCurrently);
+    ASSERT_EQ(offer->offerLockKey(), "UL_Harley");
+
+    g.garage->DisplayNextBike();
+    g.frame();
+    EXPECT_EQ(g.textOf(g.garage->bikeTexts.bikeCostText), "700");
+    EXPECT_TRUE(g.garage->offerPriceText->node().activeSelf());
+    EXPECT_EQ(g.textOf(g.garage->offerPriceText), "garage.offer_price");
+    g.garage->BuyBike();
+    EXPECT_EQ(g.textOf(g.garage->purchaseText), "你想花700$ 买该摩托吗？");
+    g.garage->ConfirmBuying();
+    EXPECT_EQ(g.money(), 0);
+    EXPECT_EQ(g.store.getInt("UL_Harley"), 1);
+    EXPECT_FALSE(offer->anyOffersCurrently);
+    EXPECT_EQ(g.store.getInt("OFFER_AVAIL"), 0);
+
+    g.garage->DisplayNextBike();  // not the offer's bike: its full price
+    g.frame();
+    EXPECT_EQ(g.textOf(g.garage->bikeTexts.bikeCostText), "2500");
+    EXPECT_FALSE(g.garage->offerPriceText->node().activeSelf());
+}
+
 TEST(GarageBikes, ConfirmingNeverChargesForAnOwnedBikeOrIntoDebt) {
     GarageWorld g;
     g.store.setInt("PL_Money", 5000);
@@ -168,8 +223,8 @@ TEST(GarageBrowsing, BikesAndSkinsWrapBothWays) {
     EXPECT_EQ(g.garage->currentRiderIndex, 0);
     EXPECT_FALSE(g.shown(g.garage->lockIMG));
     EXPECT_FALSE(g.shown(g.garage->buyBTN));
-    EXPECT_EQ(g.textOf(g.garage->riderPriceText), "600");  // keeps its last value
-    EXPECT_EQ(g.garage->currentBikeIndex, 0);              // the bikes stay put in the rider view
+    EXPECT_EQ(g.textOf(g.garage->riderPriceText), "garage.rider_free");
+    EXPECT_EQ(g.garage->currentBikeIndex, 0);  // the bikes stay put in the rider view
 }
 
 TEST(GarageSkins, TheSecondSkinBoughtAwardsMarvellousMales) {
@@ -200,10 +255,33 @@ TEST(GarageSkins, TheSecondSkinBoughtAwardsMarvellousMales) {
     g.frame();
     g.garage->BuyBike();  // 500 with nothing left: no dialog
     EXPECT_FALSE(g.shown(g.garage->purchaseWindow));
+    g.garage->GoNextToCharacterSelection();  // skin 3 is not owned: it cannot be raced
+    EXPECT_EQ(g.db->skinChoice, 0);
+    EXPECT_FALSE(g.shown(g.garage->levelSelectionInterface));
+    EXPECT_EQ(g.textOf(g.garage->ownershipText), "garage.note_skin");
+
+    g.garage->DisplayPrevBike();  // skin 2, bought above
+    g.frame();
+    EXPECT_FALSE(g.garage->ownershipText->node().activeSelf());
     g.garage->GoNextToCharacterSelection();
-    EXPECT_EQ(g.db->skinChoice, 3);  // handed on although not owned
+    EXPECT_EQ(g.db->skinChoice, 2);
     EXPECT_TRUE(g.shown(g.garage->levelSelectionInterface));
     EXPECT_FALSE(g.garageOBJ->activeSelf());
+}
+
+// The rider price belongs to the rider view: it is not shown over the bikes.
+TEST(GarageSkins, TheRiderPriceShowsOnlyInTheRiderView) {
+    GarageWorld g;
+    g.open();
+    EXPECT_FALSE(g.shown(g.garage->riderPriceUI));
+    g.garage->GoNextToCharacterSelection();
+    g.garage->DisplayNextBike();
+    g.frame();
+    EXPECT_TRUE(g.shown(g.garage->riderPriceUI));
+    EXPECT_EQ(g.textOf(g.garage->riderPriceText), "300");
+    g.garage->GoBack();
+    g.frame();
+    EXPECT_FALSE(g.shown(g.garage->riderPriceUI));
 }
 
 TEST(GarageCamera, EachStateArrivesOncePerEntry) {

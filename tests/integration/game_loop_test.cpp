@@ -256,4 +256,10 @@ TEST_F(GameLoop, TrialRideLeadsBackToTheGarageOnTheTriedBike) {
     EXPECT_EQ(run.ui.at("Canvas/garageOBJ/GarageUI/BikePanel/BikeName").text, "Harley");
     EXPECT_TRUE(run.ui.at("Canvas/garageOBJ/GarageUI/BuyBTN").shown);
     EXPECT_TRUE(run.ui.at("Canvas/garageOBJ/GarageUI/LockIMG").shown);
+    // The trial has been ridden: the bike now has to be bought, and the garage says so.
+    EXPECT_EQ(intKey(run.store, "TR_UL_Harley"), 1);
+    ASSERT_TRUE(run.ui.count("Canvas/garageOBJ/GarageUI/OwnershipNote/Text"));
+    EXPECT_TRUE(run.ui.at("Canvas/garageOBJ/GarageUI/OwnershipNote/Text").shown);
+    EXPECT_EQ(run.ui.at("Canvas/garageOBJ/GarageUI/OwnershipNote/Text").text, "试驾已用：购买后才能比赛");
+    EXPECT_FALSE(run.ui.at("Canvas/garageOBJ/GarageUI/RiderPrice").shown);
 }

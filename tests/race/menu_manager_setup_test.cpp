@@ -52,6 +52,25 @@ TEST(RaceSetUp, ChoicesFromPlayerDbMakeTheRace) {
     EXPECT_EQ(mm.fontColor.a, scene.countdown->colour.a);
 }
 
+// The trial ride is one race: setting it up spends the trial, and a replay rides the bike
+// the player owns, with nothing to buy after it.
+TEST(RaceSetUp, ATrialRaceSpendsTheTrialAndTheReplayRidesAnOwnedBike) {
+    RaceScene scene({.bikeChoice = 1});
+    scene.prompter->bikeTrialUsed = true;
+    scene.prompter->trialBikeIndex = 1;
+    scene.prompter->trialLockKey = "UL_Harley";
+    scene.prompter->originalBikeIndex = 0;
+    scene.begin();
+    EXPECT_EQ(&scene.chosenBike(), scene.bikes[1]);  // this race is on the tried bike
+    EXPECT_EQ(scene.store.getInt("TR_UL_Harley"), 1);
+    EXPECT_EQ(scene.db->bikeChoice, 0);
+    EXPECT_TRUE(scene.prompter->bikeTrialUsed);  // the results still offer to buy it
+
+    scene.mm->Replay(0);
+    EXPECT_FALSE(scene.prompter->bikeTrialUsed);
+    EXPECT_EQ(scene.db->bikeChoice, 0);
+}
+
 TEST(RaceSetUp, RaceKindFollowsTheLevelIndexAndTheSceneFlag) {
     struct Case {
         int level;

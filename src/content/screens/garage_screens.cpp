@@ -111,6 +111,19 @@ void buildGarageScreens(engine::World& world, engine::Node* garageOBJ, Garage_Ma
     engine::Text* cost = textWidget(world, "BikeCost", panel, kBottom, {40.0f, 26.0f}, {160.0f, 36.0f}, "", 28);
     cost->colour = kGold;
     g.bikeTexts.bikeCostText = cost;
+    // Under the panel the special offer's discount; above the buy button what the bike or skin
+    // needs before a race (a trial ride, or buying it first). Shown when they apply.
+    engine::Text* offerPrice =
+        textWidget(world, "OfferPrice", ui, kTop, {0.0f, -156.0f}, {600.0f, 36.0f}, "", 26);
+    offerPrice->colour = kGold;
+    offerPrice->node().setActive(false);
+    g.offerPriceText = offerPrice;
+    engine::Node* noteBack = widget(world, "OwnershipNote", ui, kBottom, {0.5f, 0.0f}, {0.0f, 192.0f}, {520.0f, 48.0f});
+    fill(noteBack, kPanel);
+    engine::Text* note = textWidget(world, "Text", noteBack, kCentre, {0.0f, 0.0f}, {500.0f, 40.0f}, "", 26);
+    g.ownershipText = note;
+    g.ownershipNote = noteBack;
+    noteBack->setActive(false);
 
     actionButton(world, "PrevBTN", ui, kLeft, {0.0f, 0.5f}, {24.0f, 110.0f}, {90.0f, 90.0f}, "garage.previous_bike", g,
                  &Garage_Manager::DisplayPrevBike, kButton, 56);
@@ -135,6 +148,8 @@ void buildGarageScreens(engine::World& world, engine::Node* garageOBJ, Garage_Ma
         textWidget(world, "RiderPriceText", riderPrice, kRight, {-60.0f, 0.0f}, {110.0f, 40.0f}, "", 26);
     riderCost->colour = kGold;
     g.riderPriceText = riderCost;
+    g.riderPriceUI = riderPrice;
+    riderPrice->setActive(false);  // the rider view shows it
 
     actionButton(world, "GoNextBTN", ui, kBottomRight, {1.0f, 0.0f}, {-20.0f, 20.0f}, {200.0f, 70.0f}, "garage.next", g,
                  &Garage_Manager::GoNextToCharacterSelection);

@@ -1,5 +1,7 @@
 #include "content/screens/menu_screens.h"
 
+#include "career/special_offer_manager.h"
+
 #include <string>
 
 #include "content/visuals/menu_pictures.h"
@@ -159,7 +161,9 @@ void buildSpecialOffer(engine::World& world, MenuScreens& s) {
     engine::Node* bike = centred(world, "BikeImage", s.bikeAndCoins, kCentre, {-110, 0}, {480, 240});
     s.bikeImage = fill(bike, vec4(1.0f));
     s.bikeImage->preserveAspect = true;
-    textWidget(world, "Coins", s.bikeAndCoins, kCentre, {250, 0}, {240, 120}, "offer.card", 34)->colour = kGold;
+    engine::Text* card = textWidget(world, "Coins", s.bikeAndCoins, kCentre, {250, 0}, {240, 120}, "", 34);
+    card->setTextId("offer.card", {{"percent", std::to_string(Special_Offer_Manager::kDiscountPercent)}});
+    card->colour = kGold;
     s.adsObj = menuButton(world, "AdsObj", s.specialOfferWindow, kCentre, {-190, -210}, {320, 72}, "offer.watch_ad",
                           {0.2f, 0.65f, 0.3f, 0.95f});
     s.offerGarage =
