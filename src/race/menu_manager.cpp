@@ -44,10 +44,6 @@ void setActive(const engine::Weak<engine::Node>& node, bool active) {
 
 engine::Node* countdownPanel(const engine::Weak<engine::Text>& text) { return text ? text->node().parent() : nullptr; }
 
-void setText(const engine::Weak<engine::Text>& text, std::string value) {
-    if (engine::Text* t = text.get()) t->setText(std::move(value));
-}
-
 void setTextId(const engine::Weak<engine::Text>& text, const char* id, engine::TextArgs args = {}) {
     if (engine::Text* t = text.get()) t->setTextId(id, std::move(args));
 }
