@@ -80,7 +80,7 @@ TEST(GarageSetUp, ABikeNotOwnedIsRiddenOnTrialOnceThenMustBeBought) {
     g.garage->DisplayNextBike();  // bike 1, locked
     g.frame();
     EXPECT_TRUE(g.garage->ownershipText->node().activeSelf());
-    EXPECT_EQ(g.textOf(g.garage->ownershipText), "garage.note_trial");
+    EXPECT_EQ(g.textOf(g.garage->ownershipText), "未拥有：可免费试驾一次");
     g.garage->GoNextToCharacterSelection();
     EXPECT_EQ(g.garage->currentPos, Garage_Manager::kRiderView);
     EXPECT_EQ(g.info->trialLockKey, "UL_B1");
@@ -88,7 +88,7 @@ TEST(GarageSetUp, ABikeNotOwnedIsRiddenOnTrialOnceThenMustBeBought) {
 
     g.store.setInt(Info_Prompter::trialRideKey("UL_B1"), 1);  // as the trial race writes it
     g.frame();
-    EXPECT_EQ(g.textOf(g.garage->ownershipText), "garage.note_trial_used");
+    EXPECT_EQ(g.textOf(g.garage->ownershipText), "试驾已用：购买后才能比赛");
     g.garage->GoNextToCharacterSelection();
     EXPECT_EQ(g.garage->currentPos, Garage_Manager::kOverview);
 
@@ -166,7 +166,7 @@ TEST(GarageBikes, TheSpecialOfferTakesItsDiscountOffTheBikeItShows) {
     g.frame();
     EXPECT_EQ(g.textOf(g.garage->bikeTexts.bikeCostText), "700");
     EXPECT_TRUE(g.garage->offerPriceText->node().activeSelf());
-    EXPECT_EQ(g.textOf(g.garage->offerPriceText), "garage.offer_price");
+    EXPECT_EQ(g.textOf(g.garage->offerPriceText), "限时优惠 -30%  原价 1000");
     g.garage->BuyBike();
     EXPECT_EQ(g.textOf(g.garage->purchaseText), "你想花700$ 买该摩托吗？");
     g.garage->ConfirmBuying();
@@ -223,7 +223,7 @@ TEST(GarageBrowsing, BikesAndSkinsWrapBothWays) {
     EXPECT_EQ(g.garage->currentRiderIndex, 0);
     EXPECT_FALSE(g.shown(g.garage->lockIMG));
     EXPECT_FALSE(g.shown(g.garage->buyBTN));
-    EXPECT_EQ(g.textOf(g.garage->riderPriceText), "garage.rider_free");
+    EXPECT_EQ(g.textOf(g.garage->riderPriceText), "免费");
     EXPECT_EQ(g.garage->currentBikeIndex, 0);  // the bikes stay put in the rider view
 }
 
@@ -258,7 +258,7 @@ TEST(GarageSkins, TheSecondSkinBoughtAwardsMarvellousMales) {
     g.garage->GoNextToCharacterSelection();  // skin 3 is not owned: it cannot be raced
     EXPECT_EQ(g.db->skinChoice, 0);
     EXPECT_FALSE(g.shown(g.garage->levelSelectionInterface));
-    EXPECT_EQ(g.textOf(g.garage->ownershipText), "garage.note_skin");
+    EXPECT_EQ(g.textOf(g.garage->ownershipText), "未拥有：购买后才能使用该骑手");
 
     g.garage->DisplayPrevBike();  // skin 2, bought above
     g.frame();
