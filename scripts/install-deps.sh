@@ -15,8 +15,8 @@ packages=(
   # window tests on machines without a display
   xvfb
   # the Debian package (CPack reads the linked libraries' packages with dpkg-shlibdeps) and
-  # the checks of the desktop entry and the AppStream metainfo
-  dpkg-dev file desktop-file-utils appstream
+  # the checks of the desktop entry, the AppStream metainfo and the man page
+  dpkg-dev file desktop-file-utils appstream groff-base
 )
 
 missing=()
