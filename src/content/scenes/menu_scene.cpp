@@ -32,6 +32,10 @@
 #include "shell/exit_ads.h"
 #include "shell/language_setting.h"
 #include "shell/main_menu_manger.h"
+#include "shell/controls_screen.h"
+#include "shell/menu_back.h"
+#include "shell/options_screen.h"
+#include "shell/player_settings.h"
 #include "shell/permission_adder.h"
 #include "shell/transition_manager.h"
 
@@ -163,6 +167,96 @@ void addCoinLabel(const MenuScreens& s) {
     label->thisTxt = value->getComponent<engine::Text>();
 }
 
+// The controls and options screens of the settings, wired to their components.
+Controls_Screen* addSettingsScreens(engine::World& world, const MenuScreens& s) {
+    shell::settings::applyStoredSettings(world);
+    engine::Node* node = world.createNode("SettingsScreens");
+    auto* controls = node->addComponent<Controls_Screen>();
+    const ControlsScreenWidgets& c = s.controls;
+    controls->panel = c.panel;
+    controls->status = c.status;
+    controls->conflict = c.conflict;
+    controls->conflictText = c.conflictText;
+    for (const ControlsScreenWidgets::Row& r : c.rows) {
+        Controls_Screen::Row row;
+        row.action = r.action;
+        row.texts = {r.keyTexts[0], r.keyTexts[1], r.padText};
+        controls->rows.push_back(row);
+        for (int slot = 0; slot <= Controls_Screen::kPadSlot; ++slot) {
+            engine::Button* b = slot < Controls_Screen::kPadSlot ? r.keys[static_cast<std::size_t>(slot)] : r.pad;
+            const engine::Action action = r.action;
+            bind(b, controls, [action, slot](Controls_Screen& x) { x.BeginCapture(action, slot); });
+        }
+    }
+    bind(c.swap, controls, [](Controls_Screen& x) { x.Swap(); });
+    bind(c.cancel, controls, [](Controls_Screen& x) { x.CancelConflict(); });
+    bind(c.reset, controls, [](Controls_Screen& x) { x.ResetToDefaults(); });
+    bind(c.back, controls, [](Controls_Screen& x) { x.Back(); });
+    bind(s.keysButton, controls, [](Controls_Screen& x) { x.Open(); });
+
+    auto* options = node->addComponent<Options_Screen>();
+    const OptionsScreenWidgets& o = s.options;
+    using Setting = Options_Screen::Setting;
+    options->panel = o.panel;
+    const std::pair<Setting, const Stepper*> steppers[] = {
+        {Setting::Master, &o.master},     {Setting::Music, &o.music},          {Setting::Effects, &o.effects},
+        {Setting::DeadZone, &o.deadZone}, {Setting::Curve, &o.curve},          {Setting::Sensitivity, &o.sensitivity},
+        {Setting::TiltDead, &o.tiltDead}, {Setting::TiltSens, &o.tiltSens},    {Setting::HudScale, &o.hudScale}};
+    for (const auto& [setting, st] : steppers) {
+        options->values[static_cast<std::size_t>(setting)] = st->value;
+        const Setting which = setting;
+        bind(st->minus, options, [which](Options_Screen& x) { x.Step(which, -1); });
+        bind(st->plus, options, [which](Options_Screen& x) { x.Step(which, +1); });
+    }
+    options->padName = o.padName;
+    options->rumbleValue = o.rumbleValue;
+    options->pedalsValue = o.pedalsValue;
+    options->manualGearValue = o.manualGearValue;
+    options->unitsValue = o.unitsValue;
+    options->paletteValue = o.paletteValue;
+    bind(o.rumble, options, [](Options_Screen& x) { x.ToggleRumble(); });
+    bind(o.pedals, options, [](Options_Screen& x) { x.TogglePedals(); });
+    bind(o.manualGear, options, [](Options_Screen& x) { x.ToggleManualGear(); });
+    bind(o.units, options, [](Options_Screen& x) { x.ToggleUnits(); });
+    bind(o.palette, options, [](Options_Screen& x) { x.TogglePalette(); });
+    bind(o.recentre, options, [](Options_Screen& x) { x.Recentre(); });
+    bind(o.back, options, [](Options_Screen& x) { x.Back(); });
+    bind(s.optionsButton, options, [](Options_Screen& x) { x.Open(); });
+    return controls;
+}
+
+// Escape and the pad's Start step back through what shows, top-most first.
+void addMenuBack(engine::World& world, const MenuScreens& s, Controls_Screen* controls) {
+    auto* back = world.createNode("MenuBack")->addComponent<Menu_Back>();
+    // A key being bound, or its conflict, takes Escape for itself.
+    if (controls) {
+        const engine::Weak<Controls_Screen> weak(controls);
+        back->busy = [weak] { return weak && weak->busy(); };
+    }
+    const auto step = [&](engine::Node* panel, const char* button) {
+        engine::Node* b = panel ? panel->find(button) : nullptr;
+        engine::Button* pressed = b ? b->getComponent<engine::Button>() : nullptr;
+        if (!pressed) {
+            engine::log::error("Main_Menu: no back button ", button, " for ", panel ? panel->path() : "a missing panel");
+            return;
+        }
+        back->steps.push_back({panel, pressed});
+    };
+    engine::Node* c = s.canvas;
+    step(s.exitPromptScreen, "NoBTN");
+    step(s.GDPRConcent, "OkBTN");
+    step(s.videoAdUnavailUI, "OkBTN");
+    step(s.privacyPolicyObj, "CloseBTN");
+    step(s.specialOfferWindow, "CloseBTN");
+    for (const MenuScreens::SubScreen& sub : s.settingsScreens) step(sub.panel, sub.backButton);
+    step(s.settingsDialogue, "CloseBTN");
+    step(c->find("garageOBJ/PurchaseWindow"), "Box/NoBTN");
+    step(c->find("garageOBJ/UpdateUI"), "NoBTN");
+    step(c->find("LevelSelection/List"), "BackBTN");
+    step(c->find("garageOBJ/GarageUI"), "BackBTN");
+    step(s.mainMenu, "ExitBTN");
+}
+
 // The canvases, the menu controller and every component the panels talk to.
 void buildMenu(engine::World& world, const GameData& data) {
     engine::Node* soundObjs = world.createNode("SoundObjs");
@@ -201,6 +295,8 @@ void buildMenu(engine::World& world, const GameData& data) {
                                 screens.privacyPolicyObj, screens.GDPRConcent, screens.videoAdUnavailUI,
                                 screens.permissionInterface})
         panel->setAsLastSibling();
+    for (engine::Node* panel : {screens.controls.panel, screens.options.panel}) panel->setAsLastSibling();
+    addMenuBack(world, screens, addSettingsScreens(world, screens));
     managerNode->setActive(true);
 }
 

@@ -19,7 +19,7 @@
 #include "content/scenes/race_camera.h"
 #include "content/screens/race_screen.h"
 #include "content/scenes/rider_driver.h"
-#include "content/settings/player_settings.h"
+#include "shell/player_settings.h"
 #include "content/track/track_visuals.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
@@ -220,17 +220,17 @@ void wireRankManager(Rank_Manager& r, const RaceScreen& s, const RaceSettings& s
 
 // The player's devices in the race, and the settings they read from the store.
 void wireRaceInput(Race_Input& r, Menu_Manager& menu, const RaceScreen& s, engine::World& world) {
-    settings::applyStoredSettings(world);
+    shell::settings::applyStoredSettings(world);
     r.menu = &menu;
     r.padLostText = s.padLostText;
     for (engine::Node* n : {s.raceBTN ? &s.raceBTN->node() : nullptr, s.brakeBTN ? &s.brakeBTN->node() : nullptr,
                             s.steerLeft ? &s.steerLeft->node() : nullptr, s.steerRight ? &s.steerRight->node() : nullptr})
         if (n) r.touchControls.emplace_back(n);
     if (const platform::KeyValueStore* store = world.services().get<platform::KeyValueStore>()) {
-        r.alwaysShowTouchControls = settings::touchPedals(*store) == settings::TouchPedals::Always;
-        r.rumble = settings::rumbleOn(*store);
+        r.alwaysShowTouchControls = shell::settings::touchPedals(*store) == shell::settings::TouchPedals::Always;
+        r.rumble = shell::settings::rumbleOn(*store);
         // The manual box is the player's choice for every bike he races.
-        if (settings::manualGearbox(*store))
+        if (shell::settings::manualGearbox(*store))
             for (const auto& bike : menu.playerBikes)
                 if (BikeControl* b = bike.get()) b->bikeSetting.automaticGear = false;
     }

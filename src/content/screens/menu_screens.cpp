@@ -123,7 +123,7 @@ void buildMainMenu(engine::World& world, MenuScreens& s) {
 }
 
 void buildSettings(engine::World& world, MenuScreens& s) {
-    s.settingsDialogue = dialog(world, "Settings", s.canvas, {720, 620}, "settings.title");
+    s.settingsDialogue = dialog(world, "Settings", s.canvas, {720, 700}, "settings.title");
     engine::Node* panel = s.settingsDialogue->find("Panel");
     textWidget(world, "LanguageLabel", panel, kCentre, {-200, 190}, {200, 64}, "settings.language", 34);
     s.languageButton = menuButton(world, "LanguageBTN", s.settingsDialogue, kCentre, {60, 190}, {200, 64}, "language.name");
@@ -140,8 +140,11 @@ void buildSettings(engine::World& world, MenuScreens& s) {
     textWidget(world, "ControlsLabel", panel, kCentre, {-140, -80}, {200, 64}, "settings.controls", 34);
     s.controlsButton = button(world, "ControlsBTN", s.settingsDialogue, kCentre, {60, -80}, {110, 110}, "", vec4(1.0f));
     s.controlsButton->node().getComponent<engine::Image>()->picture = s.tchSprite;
-    s.consentButton = menuButton(world, "ConsentBTN", s.settingsDialogue, kCentre, {-150, -200}, {240, 64}, "settings.consent");
-    s.settingsClose = menuButton(world, "CloseBTN", s.settingsDialogue, kCentre, {150, -200}, {240, 64}, "common.close");
+    s.keysButton = menuButton(world, "KeysBTN", s.settingsDialogue, kCentre, {-150, -190}, {240, 64}, "settings.keys");
+    s.optionsButton =
+        menuButton(world, "OptionsBTN", s.settingsDialogue, kCentre, {150, -190}, {240, 64}, "settings.options");
+    s.consentButton = menuButton(world, "ConsentBTN", s.settingsDialogue, kCentre, {-150, -275}, {240, 64}, "settings.consent");
+    s.settingsClose = menuButton(world, "CloseBTN", s.settingsDialogue, kCentre, {150, -275}, {240, 64}, "common.close");
 }
 
 void buildExitPrompt(engine::World& world, MenuScreens& s) {
@@ -207,6 +210,10 @@ MenuScreens buildMenuScreens(engine::World& world) {
     buildExitPrompt(world, s);
     buildSpecialOffer(world, s);
     buildInfoPanels(world, s);
+    s.controls = buildControlsScreen(world, s.canvas);
+    s.options = buildOptionsScreen(world, s.canvas);
+    // Back goes out of the conflict first, then the screen.
+    s.settingsScreens = {{s.controls.conflict, "CancelBTN"}, {s.controls.panel, "BackBTN"}, {s.options.panel, "BackBTN"}};
     for (engine::Node* panel : {s.settingsDialogue, s.exitPromptScreen, s.specialOfferWindow, s.privacyPolicyObj,
                                 s.GDPRConcent, s.videoAdUnavailUI, s.permissionInterface})
         panel->setActive(false);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+
+#include "content/screens/settings_screens.h"
 
 namespace engine {
 class Animator;
@@ -21,7 +24,8 @@ namespace content {
 //   Canvas/MainMenu          PlayBTN, SettingsBTN, MoreGamesBTN, PrivacyBTN, ExitBTN,
 //                            FreeCoinsBTN, OfferBTN (TimeLeft), Coins (Value), Profile, Version
 //   Canvas/Settings          MusicBTN, SoundBTN (each: Image, Text, Text (1)), ControlsBTN,
-//                            ConsentBTN, CloseBTN
+//                            KeysBTN, OptionsBTN, ConsentBTN, CloseBTN
+//   Canvas/ControlsScreen, Canvas/OptionsScreen   see settings_screens.h
 //   Canvas/ExitPrompt        ExitAdImg (a button: the promotion picture), YesBTN, NoBTN
 //   Canvas/SpecialOffer      BikeAndCoins (BikeImage, Coins), AdsObj, GarageBTN, CloseBTN
 //   Canvas/PrivacyPolicy     OpenBTN, CloseBTN
@@ -56,6 +60,16 @@ struct MenuScreens {
     engine::Button* consentButton = nullptr;
     engine::Button* languageButton = nullptr;  // shows the current language; a press switches to the next
     engine::Button* settingsClose = nullptr;
+    engine::Button* keysButton = nullptr;     // opens the controls screen
+    engine::Button* optionsButton = nullptr;  // opens the options screen
+    ControlsScreenWidgets controls;
+    OptionsScreenWidgets options;
+    // The settings' screens with the button that leaves each, top-most first.
+    struct SubScreen {
+        engine::Node* panel = nullptr;
+        const char* backButton = "";
+    };
+    std::vector<SubScreen> settingsScreens;
     std::shared_ptr<engine::Bitmap> tiltSprite, tchSprite;
 
     engine::Node* exitPromptScreen = nullptr;

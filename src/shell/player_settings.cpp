@@ -1,4 +1,4 @@
-#include "content/settings/player_settings.h"
+#include "shell/player_settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "engine/world.h"
 #include "platform/key_value_store.h"
 
-namespace content::settings {
+namespace shell::settings {
 namespace {
 
 constexpr const char* kBindPrefix = "CTRL_Bind_";
@@ -21,6 +21,7 @@ constexpr const char* kRumbleOffKey = "SET_RumbleOff";
 constexpr const char* kTouchPedalsKey = "SET_TouchPedals";
 constexpr const char* kManualGearKey = "SET_ManualGear";
 constexpr const char* kVolumeKey = "SET_Volume";
+constexpr const char* kHudKey = "SET_Hud";
 
 std::string bindKey(engine::Action a) { return kBindPrefix + std::string(engine::actionName(a)); }
 
@@ -174,6 +175,22 @@ void saveVolumes(platform::KeyValueStore& store, const engine::AudioSystem::Gain
                     "master=" + percent(g.master) + " music=" + percent(g.music) + " effects=" + percent(g.effects));
 }
 
+HudSettings loadHud(const platform::KeyValueStore& store) {
+    float scale = 100, mph = 0, palette = 0;
+    const std::string text = store.getString(kHudKey);
+    std::string error;
+    if (!text.empty() && !readNumbers(text, {{"scale", &scale}, {"mph", &mph}, {"palette", &palette}}, error)) {
+        reportBad(kHudKey, error);
+        return {};
+    }
+    return {static_cast<int>(std::lround(std::clamp(scale, 75.0f, 150.0f))), mph == 1.0f, palette == 1.0f};
+}
+
+void saveHud(platform::KeyValueStore& store, const HudSettings& hud) {
+    store.setString(kHudKey, "scale=" + std::to_string(std::clamp(hud.scalePercent, 75, 150)) +
+                                 " mph=" + (hud.mph ? "1" : "0") + " palette=" + (hud.colourBlind ? "1" : "0"));
+}
+
 void applyStoredSettings(engine::World& world) {
     const platform::KeyValueStore* store = world.services().get<platform::KeyValueStore>();
     if (!store) return;
@@ -189,4 +206,4 @@ void applyStoredSettings(engine::World& world) {
     if (engine::AudioSystem* audio = engine::AudioSystem::of(world)) audio->setGains(loadVolumes(*store));
 }
 
-}  // namespace content::settings
+}  // namespace shell::settings

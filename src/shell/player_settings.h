@@ -25,7 +25,9 @@ class KeyValueStore;
 //                                        drive; 1: always shown
 //   "SET_ManualGear"             int     1: the player's bike shifts by hand (Page Up / Down)
 //   "SET_Volume"                 string  "master=100 music=100 effects=100" (per cent)
-namespace content::settings {
+//   "SET_Hud"                    string  "scale=100 mph=0 palette=0" (per cent; 1: miles per
+//                                        hour; 1: the colour-blind-safe palette)
+namespace shell::settings {
 
 engine::ActionBindings loadBindings(const platform::KeyValueStore& store);
 void saveBinding(platform::KeyValueStore& store, const engine::ActionBindings& bindings, engine::Action action);
@@ -51,8 +53,16 @@ void setManualGearbox(platform::KeyValueStore& store, bool manual);
 engine::AudioSystem::Gains loadVolumes(const platform::KeyValueStore& store);
 void saveVolumes(platform::KeyValueStore& store, const engine::AudioSystem::Gains& gains);
 
+struct HudSettings {
+    int scalePercent = 100;  // 75 .. 150
+    bool mph = false;        // speed in miles per hour, else km/h
+    bool colourBlind = false;
+};
+HudSettings loadHud(const platform::KeyValueStore& store);
+void saveHud(platform::KeyValueStore& store, const HudSettings& hud);
+
 // Everything above that an engine service holds, from the store into the world's Input and
 // AudioSystem (either may be missing).
 void applyStoredSettings(engine::World& world);
 
-}  // namespace content::settings
+}  // namespace shell::settings
