@@ -133,7 +133,14 @@ engine::Routine Exit_Ads::campaignStep() {
     saver = Sprite_Saver::_Instance();
     if (!saver) co_return;
 
-    const auto& entries = campaign.entries;
+    auto& entries = campaign.entries;
+    // A broken or hostile service may list any number of entries: only the first few are
+    // kept, so their pictures cannot take the memory of the device.
+    if (entries.size() > maxEntries) {
+        engine::log::warning("Exit promotion: the campaign lists ", entries.size(), " entries; keeping the first ",
+                             maxEntries);
+        entries.resize(maxEntries);
+    }
     const auto at = [&](std::size_t i) { return i < entries.size() ? entries[i] : ExitAdEntry{}; };
     imageurl1 = at(0).picture;
     imageurl2 = at(1).picture;
@@ -151,31 +158,28 @@ engine::Routine Exit_Ads::campaignStep() {
     saver->sCreativeIDs.assign(count, {});
     saver->s.assign(count, nullptr);
     saver->spriteCount = adCount;
+    saver->s1Link = imageLinkUrl1;
+    saver->s2Link = imageLinkUrl2;
+    saver->s3Link = imageLinkUrl3;
+    // One download per entry; entries 0 to 2 also fill the fixed slots with the same picture.
+    // An entry missing from a short campaign leaves its fixed slot empty; s1 stays unset, so
+    // the campaign is asked for again at the next visit.
     for (std::size_t i = 0; i < count; ++i) {
         imageURLs[i] = entries[i].picture;
         imageLinkURLs[i] = entries[i].link;
         creativeID[i] = entries[i].creativeId;
         saver->sLinks[i] = entries[i].link;
         saver->sCreativeIDs[i] = entries[i].creativeId;
-        startRoutine(downloadPicture(entries[i].picture, static_cast<int>(i), 0));
+        startRoutine(downloadPicture(entries[i].picture, static_cast<int>(i)));
     }
-    saver->s1Link = imageLinkUrl1;
-    saver->s2Link = imageLinkUrl2;
-    saver->s3Link = imageLinkUrl3;
-    // An entry missing from a short campaign leaves its fixed slot empty; s1 stays unset, so
-    // the campaign is asked for again at the next visit.
-    startRoutine(downloadPicture(imageurl1, -1, 1));
-    startRoutine(downloadPicture(imageurl2, -1, 2));
-    startRoutine(downloadPicture(imageurl3, -1, 3));
 }
 
-engine::Routine Exit_Ads::downloadPicture(std::string url, int listIndex, int fixedSlot) {
+engine::Routine Exit_Ads::downloadPicture(std::string url, int listIndex) {
     if (url.empty()) co_return;
     const auto id = track(http_->get(url, maxPictureBytes));
     co_await engine::WaitUntil{[this, id] { return finished(id); }};
     const platform::HttpOutcome reply = takeOutcome(id);
-    const std::string which =
-        listIndex >= 0 ? "picture " + std::to_string(listIndex) : "fixed picture " + std::to_string(fixedSlot);
+    const std::string which = "picture " + std::to_string(listIndex);
     if (!reply.ok) {
         engine::log::warning("Exit promotion: ", which, " not downloaded: ", reply.error);
         co_return;
@@ -187,15 +191,18 @@ engine::Routine Exit_Ads::downloadPicture(std::string url, int listIndex, int fi
     }
     Sprite_Saver* saver = Sprite_Saver::_Instance();
     if (!saver) co_return;
-    if (listIndex >= 0) {
-        if (static_cast<std::size_t>(listIndex) < saver->s.size()) saver->s[listIndex] = picture.bitmap;
-    } else if (fixedSlot == 1) {
-        saver->s1 = picture.bitmap;
-    } else if (fixedSlot == 2) {
-        saver->s2 = picture.bitmap;
-    } else if (fixedSlot == 3) {
-        saver->s3 = picture.bitmap;
+    const std::size_t bytes =
+        static_cast<std::size_t>(picture.bitmap->width()) * static_cast<std::size_t>(picture.bitmap->height()) * 4u;
+    if (saver->pictureBytes() + bytes > maxPictureMemoryBytes) {
+        engine::log::warning("Exit promotion: ", which, " dropped: the pictures would hold more than ",
+                             maxPictureMemoryBytes, " bytes");
+        co_return;
     }
+    const auto slot = static_cast<std::size_t>(listIndex);
+    if (slot < saver->s.size()) saver->s[slot] = picture.bitmap;
+    if (slot == 0) saver->s1 = picture.bitmap;
+    if (slot == 1) saver->s2 = picture.bitmap;
+    if (slot == 2) saver->s3 = picture.bitmap;
 }
 
 engine::Routine Exit_Ads::dropReply(platform::HttpClient::RequestId id) {

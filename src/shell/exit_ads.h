@@ -42,6 +42,12 @@ public:
     std::size_t maxReplyBytes = 64 * 1024;
     std::size_t maxPictureBytes = 1024 * 1024;
     int maxPictureSide = 1024;  // pixels
+    // Campaign entries kept; the rest of a longer reply is dropped (one log line). Each kept
+    // entry's picture is downloaded once; entries 0 to 2 share it with the fixed slots.
+    std::size_t maxEntries = 5;
+    // Bytes the decoded pictures (RGBA, 4 bytes a pixel) may hold together; a picture that
+    // would pass it is dropped. Five of 1024 x 1024 by default.
+    std::size_t maxPictureMemoryBytes = 5u * 1024u * 1024u * 4u;
 
     void start() override;
     void onDisable() override;
@@ -58,7 +64,7 @@ public:
 private:
     engine::Routine startSequence();
     engine::Routine campaignStep();
-    engine::Routine downloadPicture(std::string url, int listIndex, int fixedSlot);
+    engine::Routine downloadPicture(std::string url, int listIndex);
     engine::Routine dropReply(platform::HttpClient::RequestId id);
     engine::Routine stepClient(int generation);
     // Registers a request of ours, so it is stepped and cancelled with us.

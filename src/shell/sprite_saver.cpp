@@ -1,5 +1,7 @@
 #include "shell/sprite_saver.h"
 
+#include <algorithm>
+
 #include "engine/node.h"
 #include "engine/world.h"
 
@@ -28,4 +30,19 @@ void Sprite_Saver::getExitSprite() {
         currentSprite = defaultSprite;
         currentLink = defaultURL;
     }
+}
+
+std::size_t Sprite_Saver::pictureBytes() const {
+    std::vector<const engine::Bitmap*> seen;
+    std::size_t bytes = 0;
+    const auto add = [&](const std::shared_ptr<engine::Bitmap>& picture) {
+        if (!picture || std::find(seen.begin(), seen.end(), picture.get()) != seen.end()) return;
+        seen.push_back(picture.get());
+        bytes += static_cast<std::size_t>(picture->width()) * static_cast<std::size_t>(picture->height()) * 4u;
+    };
+    for (const auto& picture : s) add(picture);
+    add(s1);
+    add(s2);
+    add(s3);
+    return bytes;
 }

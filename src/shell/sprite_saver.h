@@ -28,6 +28,9 @@ public:
     std::vector<std::string> sCreativeIDs;
     int spriteCount = 0;
 
+    // Bytes the campaign's decoded pictures hold (each picture once).
+    std::size_t pictureBytes() const;
+
     std::shared_ptr<engine::Bitmap> currentSprite;
     std::string currentLink;
     int currentIndex = 0;

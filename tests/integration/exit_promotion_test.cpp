@@ -55,7 +55,7 @@ Form fieldsOf(const std::string& body) {
     return out;
 }
 
-enum class Mode { Normal, Slow, Garbage, Huge, BrokenPicture };
+enum class Mode { Normal, Slow, Garbage, Huge, BrokenPicture, Crowd };
 
 // A promotion service: registration, campaign of five, pictures, click counter.
 class PromotionService {
@@ -87,6 +87,8 @@ public:
             record(pictures_, req.path);
             if (mode_ == Mode::BrokenPicture)
                 res.set_content("\x89PNG\r\n\x1a\nnot really", "image/png");
+            else if (mode_ == Mode::Crowd)
+                res.set_content(png(1024, 1024), "image/png");
             else
                 res.set_content(png(16 + std::stoi(req.matches[1]), 8), "image/png");
         });
@@ -116,7 +118,8 @@ public:
 private:
     std::string campaign() const {
         std::string out = "[";
-        for (int i = 0; i < 5; ++i) {
+        const int entries = mode_ == Mode::Crowd ? 600 : 5;
+        for (int i = 0; i < entries; ++i) {
             const std::string n = std::to_string(i);
             out += std::string(i ? "," : "") + R"({"id":")" + n + R"(","name":"Game )" + n + R"(","weight":"1",)" +
                    R"("link":"https://games.test/)" + n + R"(","creative":"cr-)" + n + R"(","image":")" +
@@ -247,7 +250,8 @@ TEST_F(ExitPromotion, RegistersFetchesDownloadsAndReportsAClick) {
         EXPECT_EQ(reg[5].second, "1");
         EXPECT_EQ(store.getString("gameID_pref"), "game-1234");
         EXPECT_EQ(service.campaigns(), std::vector<std::string>{"gameId=game-1234&requestFrom=android"});
-        EXPECT_EQ(service.pictures().size(), 8u) << "five list pictures and the three fixed ones";
+        EXPECT_EQ(service.pictures().size(), 5u) << "each entry's picture once, the fixed slots share them";
+        EXPECT_EQ(run.saver().s1, run.saver().s[0]);
 
         Sprite_Saver& saver = run.saver();
         EXPECT_EQ(saver.spriteCount, 5);
@@ -271,6 +275,36 @@ TEST_F(ExitPromotion, RegistersFetchesDownloadsAndReportsAClick) {
     }
 }
 
+// A service that lists 600 entries of 1024 x 1024 pictures: the client keeps five, downloads
+// five pictures, and their decoded pixels hold no more than 20 MiB.
+TEST_F(ExitPromotion, ACrowdedCampaignKeepsFiveEntriesAndBoundedPictures) {
+    PromotionService service;
+    service.setMode(Mode::Crowd);
+    platform::MemoryStore store;
+    content::PromotionSettings settings = settingsFor(service.url(""));
+    settings.maxReplyBytes = 1024 * 1024;  // the long list itself gets through
+    settings.totalTimeoutSeconds = 10.0f;
+    GameRun run(store, settings);
+    ASSERT_TRUE(run.runUntil(
+        [&] {
+            const Sprite_Saver& s = run.saver();
+            return s.s.size() == 5 && std::all_of(s.s.begin(), s.s.end(), [](const auto& p) { return p != nullptr; });
+        },
+        20.0))
+        << "served " << service.pictures().size() << "; log:\n"
+        << run.logText();
+    for (int i = 0; i < 30; ++i) run.frame();
+    const Sprite_Saver& saver = run.saver();
+    EXPECT_EQ(saver.spriteCount, 5);
+    EXPECT_EQ(run.ads().adCount, 5);
+    EXPECT_EQ(run.ads().creativeID.size(), 5u);
+    EXPECT_EQ(service.pictures().size(), 5u);
+    constexpr std::size_t kPictureMemoryCap = 20u * 1024u * 1024u;
+    EXPECT_LE(saver.pictureBytes(), kPictureMemoryCap);
+    EXPECT_EQ(saver.pictureBytes(), 5u * 1024u * 1024u * 4u);
+    EXPECT_EQ(run.logged("the campaign lists 600 entries; keeping the first 5"), 1u);
+}
+
 TEST_F(ExitPromotion, AFailingServiceLeavesTheDefaultPictureWithoutStallingAFrame) {
     // A port nobody listens on: bound once, then released.
     std::string downURL;
@@ -290,7 +324,7 @@ TEST_F(ExitPromotion, AFailingServiceLeavesTheDefaultPictureWithoutStallingAFram
         {"slow past the time-out", Mode::Slow, false, "campaign request failed", 1},
         {"garbage", Mode::Garbage, false, "is not valid JSON", 1},
         {"huge body", Mode::Huge, false, "larger than 65536 bytes", 1},
-        {"broken picture", Mode::BrokenPicture, false, "ignored: the picture cannot be read", 8},
+        {"broken picture", Mode::BrokenPicture, false, "ignored: the picture cannot be read", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -171,7 +171,7 @@ TEST(ExitAds, ACampaignOfFiveFillsTheSaverAndIsNotAskedForAgainThisRun) {
     EXPECT_EQ(saver.s3Link, "http://promo.test/link2");
     int gets = 0;
     for (const auto& r : m.http.requests()) gets += r.method == "GET";
-    EXPECT_EQ(gets, 8) << "five list pictures and the three fixed ones";
+    EXPECT_EQ(gets, 5) << "each entry's picture once; the fixed slots share them";
 
     // Nothing has arrived yet: the default picture and link.
     saver.getExitSprite();
@@ -259,7 +259,7 @@ TEST(ExitAds, AShortCampaignOrATopLevelObjectIsReadInOrder) {
     std::vector<std::string> gets;
     for (const auto& r : m.http.requests())
         if (r.method == "GET") gets.push_back(r.url);
-    EXPECT_EQ(gets, (std::vector<std::string>{"http://p.png", "http://p.png"})) << "no download for missing entries";
+    EXPECT_EQ(gets, (std::vector<std::string>{"http://p.png"})) << "no download for missing entries";
     m.answerAllPictures(pngOf(2, 2));
     EXPECT_TRUE(m.saver().s1);
     EXPECT_FALSE(m.saver().s2);

@@ -63,6 +63,8 @@ LoadResult<PromotionSettings> parsePromotionSettings(const nlohmann::ordered_jso
     readBytes(r, "maxPictureBytes", s.maxPictureBytes, 1024, 32 * 1024 * 1024);
     r.get("maxPictureSide", s.maxPictureSide, true);
     r.within("maxPictureSide", static_cast<float>(s.maxPictureSide), 16.0f, 4096.0f);
+    readBytes(r, "maxEntries", s.maxEntries, 1, 20);
+    readBytes(r, "maxPictureMemoryBytes", s.maxPictureMemoryBytes, 64 * 1024, 256 * 1024 * 1024);
     readAddress(r, "defaultLink", s.defaultLink);
     r.rejectUnknown();
     if (errors.failed()) return LoadResult<PromotionSettings>::fail(errors.message());

@@ -22,6 +22,8 @@ struct PromotionSettings {
     std::size_t maxReplyBytes = 64 * 1024;                        // registration and campaign replies
     std::size_t maxPictureBytes = 1024 * 1024;                    // one downloaded picture file
     int maxPictureSide = 1024;                                    // pixels, either side
+    std::size_t maxEntries = 5;                                   // campaign entries kept
+    std::size_t maxPictureMemoryBytes = 5u * 1024u * 1024u * 4u;  // decoded pictures together
     std::string defaultLink = "https://motostreet.example.com/";  // opened from the default picture
 };
 

@@ -74,6 +74,8 @@ Exit_Ads* addExitPromotion(engine::World& world, const GameData& data) {
     ads->maxReplyBytes = settings.maxReplyBytes;
     ads->maxPictureBytes = settings.maxPictureBytes;
     ads->maxPictureSide = settings.maxPictureSide;
+    ads->maxEntries = settings.maxEntries;
+    ads->maxPictureMemoryBytes = settings.maxPictureMemoryBytes;
     return ads;
 }
 
