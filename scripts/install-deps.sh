@@ -12,6 +12,8 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libglm-dev libcli11-dev
   # a real HTTP server for the promotion client's tests
   libcpp-httplib-dev
+  # replay files are deflated
+  zlib1g-dev
   # window tests on machines without a display
   xvfb
   # the Debian package (CPack reads the linked libraries' packages with dpkg-shlibdeps) and

@@ -13,6 +13,9 @@
 #include "adverts/desktop_host_install.h"
 #include "app/race_trace.h"
 #include "app/race_watch.h"
+#include "replay/data_fingerprint.h"
+#include "replay/recording_context.h"
+#include "replay/replay_library.h"
 #include "app/run_clock.h"
 #include "adverts/ad_empty.h"
 #include "app/run_script.h"
@@ -263,7 +266,7 @@ std::string checkRaceChoices(const LaunchOptions& o, const content::GameData& da
 
 }  // namespace
 
-int runGame(const LaunchOptions& options) {
+int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
     const auto started = app::SceneTimings::Clock::now();
     engine::log::setForcedOn(options.verbose);
 
@@ -278,6 +281,7 @@ int runGame(const LaunchOptions& options) {
         return 1;
     }
     content::GameData& data = *loaded;
+    const replay::DataFingerprint fingerprint = replay::fingerprintDataFolder(dataDir.path);
     if (const std::string bad = checkRaceChoices(options, data); !bad.empty()) {
         std::cerr << "motostreet: " << bad << "\n";
         return 2;
@@ -338,6 +342,10 @@ int runGame(const LaunchOptions& options) {
         std::cerr << "motostreet: " << opened.error << "\n";
         return 1;
     }
+    if (replayRun && replayRun->prepareStore) replayRun->prepareStore(*opened.store, data);
+    // Every race the player rides goes into replays/ beside the store, written off the frame.
+    std::optional<replay::ReplayLibrary> library;
+    if (!replayRun) library.emplace(replay::ReplayLibrary::folderBeside(storePath));
     const std::unique_ptr<platform::DesktopGameService> gameService =
         content::makeDesktopGameService(*services, content::gameServiceRecordPath(storePath));
     // The services outlive the world that lists them.
@@ -371,6 +379,31 @@ int runGame(const LaunchOptions& options) {
     world.services().set<engine::Input>(&input);
     engine::log::info("Seed ", seed, ", store ", storePath, ", data ", dataDir.path);
 
+    replay::RecordingContext recording;
+    recording.gameVersion = kMotoStreetVersion;
+    recording.seed = seed;
+    recording.dataHash = fingerprint.total;
+    recording.dataFiles = fingerprint.files;
+    recording.localTime = [&world] {
+        const auto* clock = world.services().get<platform::LocalClock>();
+        return clock ? app::localTimeText(clock->now()) : std::string();
+    };
+    bool recordWritten = false;
+    if (replayRun) {
+        recording.feed = replayRun->feed;
+        recording.sampled = replayRun->sampled;
+        recording.finished = replayRun->finished;
+    } else {
+        recording.finished = [&](replay::ReplayFile&& file) {
+            if (!options.recordPath.empty()) {
+                library->saveCopy(options.recordPath, file);
+                recordWritten = true;
+            }
+            if (library) library->save(std::move(file));
+        };
+    }
+    if (library || replayRun || !options.recordPath.empty()) world.services().set<replay::RecordingContext>(&recording);
+
     std::unique_ptr<engine::SdlWindowHost> window;
     if (!headless) {
         world.services().set<engine::PointerInput>(&pointers);
@@ -398,6 +431,7 @@ int runGame(const LaunchOptions& options) {
     if (scene == "Main_Game") gameService->signIn({});
     data.appVersion = kMotoStreetVersion;
     data.autopilot = autopilot;
+    recording.autopilot = autopilot;
 
     engine::AudioSystemDef audioDef;
     audioDef.openDevice = !headless;
@@ -463,6 +497,16 @@ int runGame(const LaunchOptions& options) {
     if (trace) {
         if (const std::string error = trace->close(); !error.empty()) {
             std::cerr << "motostreet: " << error << "\n";
+            if (exitCode == 0) exitCode = 1;
+        }
+    }
+    if (library) library->flush();
+    if (!options.recordPath.empty() && !replayRun) {
+        const std::string error = !recordWritten ? "the run ended before the results, so it has no replay"
+                                  : library      ? library->errorFor(options.recordPath)
+                                                 : "";
+        if (!error.empty()) {
+            std::cerr << "motostreet: --record " << options.recordPath << ": " << error << "\n";
             if (exitCode == 0) exitCode = 1;
         }
     }

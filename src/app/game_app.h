@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/launch_options.h"
+#include "app/replay_run.h"
 
 // Starts the game as the options say and runs it to the end; returns the process exit code.
-int runGame(const LaunchOptions& options);
+// A replay run (the replay command) rides the race on a recording instead of the player.
+int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun = nullptr);
 

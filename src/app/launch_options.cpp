@@ -62,6 +62,9 @@ ParseOutcome buildAndParse(int argc, const char* const* argv, const std::vector<
         "  --summary and --dump-store print one line each, the summary first.\n"
         "Unattended game through the menu:\n"
         "  motostreet --headless --script play.jsonl --autopilot --dump-ui ui.json --dump-store\n\n"
+        "Replays (docs/replays.md):\n"
+        "  motostreet replay FILE            watch a recorded race in a window\n"
+        "  motostreet replay --verify FILE   re-simulate it headless; exit 0 when the result matches\n\n"
         "Subcommand for testers and support:\n"
         "  motostreet store [--store PATH] list | get-int KEY | get-float KEY | get-string KEY |\n"
         "                   set-int KEY VALUE | set-float KEY VALUE | set-string KEY VALUE | clear");
@@ -110,6 +113,9 @@ ParseOutcome buildAndParse(int argc, const char* const* argv, const std::vector<
     cli.add_option("--trace", o.tracePath,
                    "Write one JSON line per physics step to FILE: time, clock, the player's rank, each bike's "
                    "position, speed and path index");
+    cli.add_option("--record", o.recordPath, "Write the replay of this run's race to FILE at the results");
+    cli.add_option("--ghost", o.ghostPath,
+                   "Race against the run of this replay FILE (same level) instead of the level's best");
     cli.add_option("--script", o.scriptPath,
                    "Replay timed inputs from FILE (JSON lines; see docs/automation.md); checked before the game "
                    "starts")

@@ -35,6 +35,8 @@ struct LaunchOptions {
     // time (app/run_clock.h); none: the system's local time.
     std::optional<platform::LocalTime> clockStart;
     std::string tracePath;              // one JSON line per physics step; empty: no trace
+    std::string recordPath;             // also write the replay of this run's race there
+    std::string ghostPath;              // race against this replay's run; empty: the level's best
     std::string scriptPath;             // timed inputs (app/run_script.h); empty: none
     std::string hostReward = "reward";  // the desktop host's answer to a rewarded advert
     std::string dataDir;                // empty: located (content/loaders/data_dir.h)

@@ -6,6 +6,7 @@
 #include "app/bench_ride_command.h"
 #include "app/game_app.h"
 #include "app/launch_options.h"
+#include "app/replay_command.h"
 #include "app/store_command.h"
 #include "content/scenes/game_scenes.h"
 
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "store") == 0) {
         std::vector<std::string> args(argv + 2, argv + argc);
         return app::runStoreCommand(args, std::cout, std::cerr);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "replay") == 0) {
+        std::vector<std::string> args(argv + 2, argv + argc);
+        return app::runReplayCommand(args, std::cout, std::cerr);
     }
     if (argc >= 2 && std::strcmp(argv[1], "bench-ride") == 0) {
         std::vector<std::string> args(argv + 2, argv + argc);

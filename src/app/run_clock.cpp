@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/time.h"
 #include "platform/system_local_clock.h"
@@ -28,6 +29,19 @@ std::optional<platform::LocalTime> parseClockText(std::string_view text) {
     };
     return platform::SystemLocalClock::fromFields(field(0, 4), field(5, 2), field(8, 2), field(11, 2), field(14, 2),
                                                   field(17, 2));
+}
+
+std::string localTimeText(platform::LocalTime t) {
+    using namespace std::chrono;
+    const auto day = floor<days>(t);
+    const year_month_day ymd{day};
+    const hh_mm_ss hms{t - day};
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02ld:%02ld:%02lld", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                  static_cast<long>(hms.hours().count()), static_cast<long>(hms.minutes().count()),
+                  static_cast<long long>(hms.seconds().count()));
+    return buf;
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/local_clock.h"
@@ -26,5 +27,7 @@ private:
 
 // "YYYY-MM-DD HH:MM:SS" with a real date and time; none for anything else.
 std::optional<platform::LocalTime> parseClockText(std::string_view text);
+// The other way round: "YYYY-MM-DD HH:MM:SS".
+std::string localTimeText(platform::LocalTime t);
 
 }  // namespace app

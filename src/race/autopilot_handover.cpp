@@ -29,8 +29,10 @@ void AutopilotHandover::takeOver() {
     AI_Movement* ai = driver.get();
     b->activeControl = false;
     // The driver writes the intent from now on; the player's hands come back at release.
-    playerHands_ = b->intentSource;
-    b->intentSource.reset();
+    if (!keepIntentSource) {
+        playerHands_ = b->intentSource;
+        b->intentSource.reset();
+    }
     ai->startRacing = true;
     driving_ = true;
 }
@@ -39,7 +41,7 @@ void AutopilotHandover::release() {
     if (AI_Movement* ai = driver.get()) ai->startRacing = false;
     if (BikeControl* b = bike.get()) {
         // Without control the player's input asks for nothing, as after a player's finish.
-        b->intentSource = playerHands_;
+        if (!keepIntentSource) b->intentSource = playerHands_;
         if (!b->intentSource) {
             b->intent = BikeIntent{};
             b->setThrottle(0.0f);

@@ -19,6 +19,9 @@ public:
     engine::Weak<BikeControl> bike;
     engine::Weak<AI_Movement> driver;
     engine::Weak<playerPosition> progress;
+    // The bike keeps its intent source while the driver rides (a replay's check feeds the
+    // recorded intents over the driver's, which then only puts the bike back on its path).
+    bool keepIntentSource = false;
 
     bool driving() const { return driving_; }
 

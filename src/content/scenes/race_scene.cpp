@@ -41,6 +41,8 @@
 #include "race/race_input.h"
 #include "race/rank_manager.h"
 #include "race/starting_effect.h"
+#include "replay/race_recorder.h"
+#include "replay/recording_context.h"
 
 namespace content {
 
@@ -332,6 +334,8 @@ void buildRaceScene(engine::SceneBuild& build, const GameData& data) {
             b.position->mm = menu;
             b.position->cpAS = chimeSound;
         }
+        // Every race is recorded when the runner asks for it (docs/replays.md).
+        if (world.services().get<replay::RecordingContext>()) manager->addComponent<replay::RaceRecorder>();
         bindButtons(screen, menu);
         bindLevelChooser(screen, menu, level);
         wireRaceInput(*manager->addComponent<Race_Input>(), *menu, screen, world);
