@@ -180,7 +180,7 @@ int runReplayCommand(const std::vector<std::string>& args, std::ostream& out, st
     try {
         cli.parse(reversed);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e, out, err);
+        return cli.exit(e, out, err) == 0 ? 0 : 2;  // --help, or a usage error
     }
     const replay::DecodeResult read = replay::readReplay(file);
     if (!read.file) {

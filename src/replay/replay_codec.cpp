@@ -13,12 +13,15 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "datafile/json_fields.h"
+
 namespace replay {
 namespace {
 
 constexpr char kMagic[4] = {'M', 'S', 'R', 'P'};
 constexpr std::uint32_t kMaxHeaderBytes = 1u << 20;
 constexpr std::uint32_t kMaxBodyBytes = 64u << 20;
+const datafile::ParseOptions kSmallJson{false, 8, kMaxHeaderBytes};
 
 void putU32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xffu));
@@ -409,8 +412,10 @@ DecodeResult decodeReplay(std::string_view bytes, bool headerOnly) {
     const std::uint32_t headerSize = r.u32();
     if (r.failed() || headerSize > kMaxHeaderBytes || headerSize > r.left()) return fail("cut short in its header");
     ReplayFile file;
+    const datafile::JsonFile header = datafile::parseJson(r.take(headerSize), "the header", kSmallJson);
+    if (!header.json) return fail("damaged header (" + header.error + ")");
     try {
-        file.header = headerFrom(nlohmann::json::parse(r.take(headerSize)), static_cast<int>(version));
+        file.header = headerFrom(*header.json, static_cast<int>(version));
     } catch (const std::exception& e) {
         return fail(std::string("damaged header (") + e.what() + ")");
     }
@@ -437,8 +442,11 @@ DecodeResult decodeReplay(std::string_view bytes, bool headerOnly) {
     if (!readPoses(b, file.poses, file.header.riders.size(), error)) return fail(error);
     const std::uint64_t resultSize = b.varint();
     if (b.failed() || resultSize > b.left()) return fail("the result is cut short");
+    const datafile::JsonFile result =
+        datafile::parseJson(b.take(static_cast<std::size_t>(resultSize)), "the result", kSmallJson);
+    if (!result.json) return fail("damaged result (" + result.error + ")");
     try {
-        file.result = resultFrom(nlohmann::json::parse(b.take(static_cast<std::size_t>(resultSize))));
+        file.result = resultFrom(*result.json);
     } catch (const std::exception& e) {
         return fail(std::string("damaged result (") + e.what() + ")");
     }

@@ -37,7 +37,7 @@ std::string ReplayLibrary::folderBeside(const std::string& storePath) {
 }
 
 std::string ReplayLibrary::save(ReplayFile file) {
-    // Names sort by time: race-YYYYMMDD-HHMMSS[-n]-Lxx.
+    // Names sort by time: race-YYYYMMDD-HHMMSS-nn-Lxx, nn counting races within a second.
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -48,8 +48,8 @@ std::string ReplayLibrary::save(ReplayFile file) {
         std::lock_guard lock(mutex_);
         sameSecond_ = lastName_ == stamp ? sameSecond_ + 1 : 0;
         lastName_ = stamp;
-        char suffix[16] = "";
-        if (sameSecond_ > 0) std::snprintf(suffix, sizeof suffix, "-%02d", sameSecond_);
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "-%02d", sameSecond_ % 100);
         path = (fs::path(folder_) / ("race-" + std::string(stamp) + suffix + "-" + levelTag(file.header.level) +
                                      kExtension))
                    .string();
