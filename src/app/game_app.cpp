@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -410,6 +411,9 @@ int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
         engine::WindowDef def;
         def.width = options.windowWidth;
         def.height = options.windowHeight;
+        // Pads SDL does not know: the game's own list, then the player's next to his progress.
+        def.padMappingFiles = {dataDir.path + "/gamecontrollerdb.txt",
+                               (std::filesystem::path(storePath).parent_path() / "gamecontrollerdb.txt").string()};
         if (!options.screenshots.empty()) {
             // Pictures of a given game time repeat from run to run; such a run is not played
             // live, so it can afford the sun's shadows on a software renderer too.

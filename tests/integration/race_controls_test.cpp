@@ -6,6 +6,7 @@
 #include "content/scenes/game_scenes.h"
 #include "engine/input/input.h"
 #include "engine/input/pointer_input.h"
+#include "engine/input/sdl_input_backend.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/ui/text.h"
@@ -14,6 +15,7 @@
 #include "platform/memory_store.h"
 #include "race/menu_manager.h"
 #include "race/race_input.h"
+#include "../engine/virtual_pad.h"
 
 // The player's devices in a race built from the shipped data, in-process and headless: keys
 // as bound in the store, pause from the keyboard and the pad, a pad pulled out, the manual
@@ -116,23 +118,37 @@ TEST_F(RaceControls, EscapeAndThePadsStartOpenAndCloseThePauseMenu) {
     EXPECT_FALSE(shown("Canvas/PauseMenu"));
 }
 
-TEST_F(RaceControls, APadPulledOutMidRacePausesItAndSaysSo) {
-    input_.padConnected({3, "Test Pad", "guid"});
-    start();
-    runFor(3.5f);
-    input_.setPadAxis(engine::PadAxis::TriggerRight, 1.0f);
-    runFor(0.5f);
-    EXPECT_FALSE(shown("Canvas/PauseMenu"));
-    input_.padDisconnected(3);
-    frame();
-    EXPECT_TRUE(shown("Canvas/PauseMenu"));
-    ASSERT_TRUE(shown("Canvas/PauseMenu/Box/PadLost"));
-    EXPECT_EQ(world_->find("Canvas/PauseMenu/Box/PadLost")->getComponent<engine::Text>()->text(),
-              "手柄已断开，比赛已暂停");
-    EXPECT_EQ(input_.getAxis("Vertical"), 0.0f);  // the pulled trigger lets go
-    tap(engine::Key::Escape);
-    EXPECT_FALSE(shown("Canvas/PauseMenu"));
-    EXPECT_FALSE(shown("Canvas/PauseMenu/Box/PadLost"));
+TEST_F(RaceControls, APadPluggedInMidRaceDrivesAndPulledOutPausesTheRaceAndSaysSo) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    {
+        engine::SdlInputBackend backend(input_, pointers_);
+        // As a window's frame: the events first, then the world.
+        const auto padFrame = [&] {
+            backend.beginFrame();
+            pumpPadEvents(backend);
+            world_->tick(kFrame);
+        };
+        start();
+        runFor(3.5f);
+        VirtualPad pad;
+        ASSERT_TRUE(pad.plugged()) << SDL_GetError();
+        pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+        for (int i = 0; i < 60; ++i) padFrame();
+        EXPECT_GT(bike().speed, 5.0f);  // it rides at once
+        EXPECT_FALSE(shown("Canvas/PauseMenu"));
+
+        pad.unplug();
+        padFrame();
+        EXPECT_TRUE(shown("Canvas/PauseMenu"));
+        ASSERT_TRUE(shown("Canvas/PauseMenu/Box/PadLost"));
+        EXPECT_EQ(world_->find("Canvas/PauseMenu/Box/PadLost")->getComponent<engine::Text>()->text(),
+                  "手柄已断开，比赛已暂停");
+        EXPECT_EQ(input_.getAxis("Vertical"), 0.0f);  // the pulled trigger lets go
+        tap(engine::Key::Escape);
+        EXPECT_FALSE(shown("Canvas/PauseMenu"));
+        EXPECT_FALSE(shown("Canvas/PauseMenu/Box/PadLost"));
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
 TEST_F(RaceControls, TheManualGearboxSettingShiftsByPageUpAndShowsTheGear) {
