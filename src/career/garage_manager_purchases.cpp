@@ -45,6 +45,7 @@ void Garage_Manager::BuyBike() {
 void Garage_Manager::ConfirmBuying() {
     auto* store = world().services().get<platform::KeyValueStore>();
     if (!store) return;
+    const platform::WriteBatch purchase(store);  // coins, ownership and its achievement go together
     const int money = store->getInt("PL_Money");
     if (currentPos == kRiderView) {
         const int entry = currentRiderIndex - 1;

@@ -100,6 +100,7 @@ void Garage_Manager::ConfirmUpgradation() {
 void Garage_Manager::payForUpgrade(int price, std::string_view key, int& level, const char* line) {
     auto* store = world().services().get<platform::KeyValueStore>();
     if (!store) return;
+    const platform::WriteBatch upgrade(store);  // the coins and the level go together
     // Past the top level there is nothing to sell (and the price reads 0).
     if (level >= kTopLevel || level < 0) {
         engine::log::warning("Garage_Manager: upgrade level ", level, " cannot be raised");

@@ -30,7 +30,10 @@ struct StoreEntry {
 //   characters are stored as given. Keys compare byte by byte, case-sensitively.
 // - A non-finite float (NaN, infinity) is not stored: setFloat leaves the key as it
 //   was, so a broken computation cannot wipe out a saved time.
-// - A set is saved by the time it returns; there is no flush.
+// - A set is saved by the time it returns, or, when the file is locked or the disk is full,
+//   kept and saved by a later retry; reads see it at once either way.
+// - Sets between beginWrites() and the matching endWrites() are saved together: after a crash
+//   either all of them are in the store or none (see WriteBatch).
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
@@ -48,6 +51,27 @@ public:
 
     // Every key with its value, in byte order of the keys; for listing and dumping.
     virtual std::vector<StoreEntry> entries() const = 0;
+
+    // Pairs nest; the outermost endWrites() saves. A store that holds nothing on disk has
+    // nothing to group.
+    virtual void beginWrites() {}
+    virtual void endWrites() {}
+};
+
+// The writes made in its lifetime are one: a race's results, a purchase, an upgrade.
+class WriteBatch {
+public:
+    explicit WriteBatch(KeyValueStore* store) : store_(store) {
+        if (store_) store_->beginWrites();
+    }
+    ~WriteBatch() {
+        if (store_) store_->endWrites();
+    }
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+private:
+    KeyValueStore* store_;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -319,9 +320,17 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path, std::ostream&
 }
 
 SqliteStore::SqliteStore(std::string path, sqlite3* db, std::ostream& notices)
-    : path_(std::move(path)), db_(db), notices_(&notices) {}
+    : path_(std::move(path)), db_(db), notices_(&notices), lockWaitMs_(kBusyTimeoutMs) {}
 
 SqliteStore::~SqliteStore() {
+    if (batchDepth_ > 0) {
+        batchDepth_ = 1;
+        endWrites();
+    }
+    if (!saveUnsavedNow(kBusyTimeoutMs)) {
+        *notices_ << "motostreet: " << unsaved_.size() << " change(s) could not be saved to store file "
+                  << inQuotes(path_) << ": " << writeError_ << "\n";
+    }
     // Statements must be finalized before the connection can close.
     select_.reset();
     upsert_.reset();
@@ -371,19 +380,33 @@ void SqliteStore::readFailed(std::string_view key) const {
     readFailing_ = true;
 }
 
+template <typename T>
+std::optional<T> SqliteStore::unsavedValue(std::string_view key) const {
+    const auto it = overlay_.find(key);
+    if (it != overlay_.end()) {
+        const T* value = std::get_if<T>(&it->second);
+        return value ? *value : T{};
+    }
+    if (overlayCleared_) return T{};
+    return std::nullopt;
+}
+
 std::int32_t SqliteStore::getInt(std::string_view key) const {
+    if (const auto kept = unsavedValue<std::int32_t>(key)) return *kept;
     ResetOnExit reset(select_.get());
     sqlite3_stmt* row = findValue(key, "int");
     return row ? static_cast<std::int32_t>(sqlite3_column_int64(row, 0)) : 0;
 }
 
 float SqliteStore::getFloat(std::string_view key) const {
+    if (const auto kept = unsavedValue<float>(key)) return *kept;
     ResetOnExit reset(select_.get());
     sqlite3_stmt* row = findValue(key, "float");
     return row ? static_cast<float>(sqlite3_column_double(row, 0)) : 0.0f;
 }
 
 std::string SqliteStore::getString(std::string_view key) const {
+    if (auto kept = unsavedValue<std::string>(key)) return std::move(*kept);
     ResetOnExit reset(select_.get());
     sqlite3_stmt* row = findValue(key, "string");
     if (!row) return {};
@@ -392,73 +415,160 @@ std::string SqliteStore::getString(std::string_view key) const {
     return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 0))) : std::string();
 }
 
-bool SqliteStore::write(sqlite3_stmt* statement, int bindRc, std::string_view what) {
-    const int rc = bindRc == SQLITE_OK ? sqlite3_step(statement) : bindRc;
-    if (rc == SQLITE_DONE) {
-        writeError_.clear();
-        return true;
-    }
-    const bool firstFailure = writeError_.empty();
-    writeError_ = "cannot save " + std::string(what) + " to store file " + inQuotes(path_) + ": " +
-                  (bindRc == SQLITE_OK ? sqlite3_errmsg(db_) : sqlite3_errstr(bindRc));
-    // One line per run of failures: a full disk must not flood the log every frame.
-    if (firstFailure) *notices_ << "motostreet: " << writeError_ << "\n";
-    return false;
-}
-
-template <typename BindValue>
-void SqliteStore::upsert(std::string_view key, const char* kind, BindValue bindValue) {
-    sqlite3_stmt* statement = upsert_.get();
-    ResetOnExit reset(statement);
-    int rc = bindText(statement, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_text(statement, 2, kind, -1, SQLITE_STATIC);
-    if (rc == SQLITE_OK) rc = bindValue(statement);
-    write(statement, rc, inQuotes(key));
-}
-
-void SqliteStore::setInt(std::string_view key, std::int32_t value) {
-    upsert(key, "int", [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
-}
+void SqliteStore::setInt(std::string_view key, std::int32_t value) { record({std::string(key), value}); }
 
 void SqliteStore::setFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) return;
-    upsert(key, "float", [value](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
+    record({std::string(key), value});
 }
 
 void SqliteStore::setString(std::string_view key, std::string_view value) {
-    upsert(key, "string", [value](sqlite3_stmt* s) { return bindText(s, 3, value); });
+    record({std::string(key), std::string(value)});
 }
 
-void SqliteStore::clearAll() {
-    ResetOnExit reset(clear_.get());
-    write(clear_.get(), SQLITE_OK, "the cleared store");
+void SqliteStore::clearAll() { record({std::nullopt, 0}); }
+
+void SqliteStore::beginWrites() { ++batchDepth_; }
+
+void SqliteStore::endWrites() {
+    if (batchDepth_ == 0) return;
+    if (--batchDepth_ > 0 || batch_.empty()) return;
+    unsaved_.push_back(std::move(batch_));
+    batch_.clear();
+    saveUnsaved();
+}
+
+void SqliteStore::record(Write write) {
+    if (write.key) {
+        overlay_.insert_or_assign(*write.key, write.value);
+    } else {
+        overlay_.clear();
+        overlayCleared_ = true;
+    }
+    batch_.push_back(std::move(write));
+    if (batchDepth_ > 0) return;
+    unsaved_.push_back(std::move(batch_));
+    batch_.clear();
+    saveUnsaved();
+}
+
+bool SqliteStore::saveUnsaved() {
+    lastTry_ = std::chrono::steady_clock::now();
+    while (!unsaved_.empty()) {
+        std::string error;
+        if (!commit(unsaved_.front(), error)) {
+            const bool firstFailure = writeError_.empty();
+            writeError_ = "cannot save to store file " + inQuotes(path_) + ": " + error;
+            // One line per run of failures: a full disk must not flood the log every frame.
+            if (firstFailure) *notices_ << "motostreet: " << writeError_ << "; will keep trying\n";
+            return false;
+        }
+        unsaved_.pop_front();
+    }
+    if (batchDepth_ == 0) {
+        overlay_.clear();
+        overlayCleared_ = false;
+    }
+    if (!writeError_.empty()) *notices_ << "motostreet: saved to store file " << inQuotes(path_) << " after all\n";
+    writeError_.clear();
+    return true;
+}
+
+bool SqliteStore::retryUnsavedWrites() {
+    if (unsaved_.empty()) return true;
+    if (std::chrono::steady_clock::now() - lastTry_ < std::chrono::milliseconds(250)) return false;
+    return saveUnsaved();
+}
+
+bool SqliteStore::saveUnsavedNow(int lockWaitMs) {
+    if (unsaved_.empty()) return true;
+    sqlite3_busy_timeout(db_, lockWaitMs);
+    const bool saved = saveUnsaved();
+    sqlite3_busy_timeout(db_, lockWaitMs_);
+    return saved;
+}
+
+void SqliteStore::setLockWait(int milliseconds) {
+    lockWaitMs_ = milliseconds;
+    sqlite3_busy_timeout(db_, milliseconds);
+}
+
+bool SqliteStore::step(sqlite3_stmt* statement, const Write& write) {
+    if (beforeWriteStep_) beforeWriteStep_();
+    ResetOnExit reset(statement);
+    int rc = SQLITE_OK;
+    if (write.key) {
+        rc = bindText(statement, 1, *write.key);
+        if (rc == SQLITE_OK) {
+            rc = std::visit(
+                [&](const auto& v) {
+                    using V = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<V, std::int32_t>) {
+                        sqlite3_bind_text(statement, 2, "int", -1, SQLITE_STATIC);
+                        return sqlite3_bind_int64(statement, 3, v);
+                    } else if constexpr (std::is_same_v<V, float>) {
+                        sqlite3_bind_text(statement, 2, "float", -1, SQLITE_STATIC);
+                        return sqlite3_bind_double(statement, 3, static_cast<double>(v));
+                    } else {
+                        sqlite3_bind_text(statement, 2, "string", -1, SQLITE_STATIC);
+                        return bindText(statement, 3, v);
+                    }
+                },
+                write.value);
+        }
+    }
+    return (rc == SQLITE_OK ? sqlite3_step(statement) : rc) == SQLITE_DONE;
+}
+
+bool SqliteStore::commit(const Transaction& transaction, std::string& error) {
+    auto fail = [&] {
+        error = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    if (beforeWriteStep_) beforeWriteStep_();
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    for (const Write& write : transaction) {
+        if (!step(write.key ? upsert_.get() : clear_.get(), write)) return fail();
+    }
+    if (beforeWriteStep_) beforeWriteStep_();
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    return true;
 }
 
 std::vector<StoreEntry> SqliteStore::entries() const {
-    sqlite3_stmt* statement = list_.get();
-    ResetOnExit reset(statement);
     std::vector<StoreEntry> result;
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
-        switch (sqlite3_column_type(statement, 1)) {
-            case SQLITE_INTEGER:
-                result.push_back({std::move(key), static_cast<std::int32_t>(sqlite3_column_int64(statement, 1))});
-                break;
-            case SQLITE_FLOAT:
-                result.push_back({std::move(key), static_cast<float>(sqlite3_column_double(statement, 1))});
-                break;
-            default: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-                result.push_back(
-                    {std::move(key),
-                     std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)))});
-                break;
+    if (!overlayCleared_) {
+        sqlite3_stmt* statement = list_.get();
+        ResetOnExit reset(statement);
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+            switch (sqlite3_column_type(statement, 1)) {
+                case SQLITE_INTEGER:
+                    result.push_back({std::move(key), static_cast<std::int32_t>(sqlite3_column_int64(statement, 1))});
+                    break;
+                case SQLITE_FLOAT:
+                    result.push_back({std::move(key), static_cast<float>(sqlite3_column_double(statement, 1))});
+                    break;
+                default: {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+                    result.push_back(
+                        {std::move(key),
+                         std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)))});
+                    break;
+                }
             }
         }
+        if (rc != SQLITE_DONE) readFailed("the list of keys");
     }
-    if (rc != SQLITE_DONE) readFailed("the list of keys");
+    if (overlay_.empty()) return result;
+    std::map<std::string, StoreValue, std::less<>> merged;
+    for (StoreEntry& e : result) merged.emplace(std::move(e.key), std::move(e.value));
+    for (const auto& [key, value] : overlay_) merged.insert_or_assign(key, value);
+    result.clear();
+    for (auto& [key, value] : merged) result.push_back({key, value});
     return result;
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <chrono>
+#include <deque>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/key_value_store.h"
 
@@ -13,9 +19,12 @@ namespace platform {
 
 // The desktop store: one SQLite file holding the table
 //   entries(key TEXT PRIMARY KEY, kind 'int' | 'float' | 'string', value)
-// Every set is its own committed transaction, written to a write-ahead log that is
-// flushed to the disk (synchronous=FULL) before the call returns, so a change survives
-// a crash of the game or a power cut the moment it has been made.
+// Every set outside a batch, and every batch, is one committed transaction, written to a
+// write-ahead log that is flushed to the disk (synchronous=FULL) before the call returns, so
+// a change survives a crash of the game or a power cut the moment it has been made.
+// A transaction that cannot be committed (the file locked by another program longer than the
+// lock wait, a full disk) is kept in memory, in order, seen by every read, and committed by
+// the next write or retry; the caller's frame never waits on it.
 class SqliteStore final : public KeyValueStore {
 public:
     struct OpenResult {
@@ -52,9 +61,23 @@ public:
 
     const std::string& path() const { return path_; }
 
-    // Why the last set or clear was not saved (disk full, file locked too long, ...);
-    // empty when it was. The game carries on either way; the command line reports it.
+    void beginWrites() override;
+    void endWrites() override;
+
+    // Why the writes kept in memory could not be saved (disk full, file locked, ...); empty
+    // when everything is saved. The game carries on either way; the command line reports it.
     const std::string& writeError() const { return writeError_; }
+    bool hasUnsavedWrites() const { return !unsaved_.empty(); }
+    // Tries again to save what is kept, at most every quarter second; true when all is saved.
+    bool retryUnsavedWrites();
+    // One last try that may wait up to `lockWaitMs` for another program's lock (at exit).
+    bool saveUnsavedNow(int lockWaitMs);
+    // How long a read or a save waits for another program's lock; the game keeps it well
+    // under a frame, the command line may wait longer.
+    void setLockWait(int milliseconds);
+
+    // Called before each statement of a save, for fault-injection tests.
+    void setBeforeWriteStepForTesting(std::function<void()> hook) { beforeWriteStep_ = std::move(hook); }
 
 private:
     struct StatementDeleter {
@@ -62,12 +85,22 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
+    // One write of a transaction; no key means "clear everything".
+    struct Write {
+        std::optional<std::string> key;
+        StoreValue value;
+    };
+    using Transaction = std::vector<Write>;
+
     SqliteStore(std::string path, sqlite3* db, std::ostream& notices);
     bool prepareStatements();
     sqlite3_stmt* findValue(std::string_view key, const char* kind) const;
-    bool write(sqlite3_stmt* statement, int bindRc, std::string_view what);
-    template <typename BindValue>
-    void upsert(std::string_view key, const char* kind, BindValue bindValue);
+    template <typename T>
+    std::optional<T> unsavedValue(std::string_view key) const;
+    void record(Write write);
+    bool saveUnsaved();
+    bool commit(const Transaction& transaction, std::string& error);
+    bool step(sqlite3_stmt* statement, const Write& write);
     void readFailed(std::string_view key) const;
 
     std::string path_;
@@ -79,6 +112,16 @@ private:
     Statement list_;
     std::string writeError_;
     mutable bool readFailing_ = false;
+
+    int batchDepth_ = 0;
+    Transaction batch_;                // the open batch
+    std::deque<Transaction> unsaved_;  // closed transactions not committed yet, oldest first
+    // What reads see before the file: every write of unsaved_ and batch_, latest last.
+    std::map<std::string, StoreValue, std::less<>> overlay_;
+    bool overlayCleared_ = false;
+    std::chrono::steady_clock::time_point lastTry_{};
+    int lockWaitMs_;
+    std::function<void()> beforeWriteStep_;
 };
 
 }  // namespace platform

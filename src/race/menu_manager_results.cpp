@@ -107,6 +107,8 @@ void Menu_Manager::ShowGameOverScreen() {
     const float passedTime = rm ? rm->passedTime : 0.0f;
 
     platform::KeyValueStore* kv = store();
+    // Coins, stars, best time, unlock, counters and achievement flags are saved as one.
+    const platform::WriteBatch results(kv);
     const int32_t L = resultsLevel();
     // Level keys exist only for levels of the table: a stray index must not invent keys.
     const bool levelKnown = levelInTable(L);
