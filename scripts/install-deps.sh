@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   # the game's libraries
   libsdl2-dev libepoxy-dev libbullet-dev libopenal-dev
-  libfreetype-dev libfontconfig-dev fonts-wqy-microhei
+  libfreetype-dev libfontconfig-dev fonts-wqy-microhei libunibreak-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libglm-dev libcli11-dev
   # a real HTTP server for the promotion client's tests
   libcpp-httplib-dev

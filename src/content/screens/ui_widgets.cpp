@@ -41,7 +41,6 @@ engine::Text* label(engine::Node* n, const std::string& textId, int fontSize,
     auto* t = n->addComponent<engine::Text>();
     t->fontSize = fontSize;
     t->alignment = alignment;
-    t->horizontalOverflow = engine::HorizontalOverflow::Overflow;
     if (!textId.empty()) t->setTextId(textId);
     return t;
 }

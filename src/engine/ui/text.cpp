@@ -1,5 +1,7 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
+
 #include "engine/ui/font_set.h"
 #include "engine/ui/utf8.h"
 #include "engine/world.h"
@@ -9,11 +11,19 @@ namespace {
 
 bool sameSettings(const TextLayoutSettings& a, const TextLayoutSettings& b) {
     return a.fontSize == b.fontSize && a.pixelsPerUnit == b.pixelsPerUnit && a.alignment == b.alignment &&
-           a.overflow == b.overflow && a.lineSpacing == b.lineSpacing && a.rectMin == b.rectMin &&
+           a.overflow == b.overflow && a.lineSpacing == b.lineSpacing && a.minFontSize == b.minFontSize &&
+           a.rectMin == b.rectMin &&
            a.rectMax == b.rectMax;
 }
 
 }  // namespace
+
+float Text::effectiveMinFontSize() const {
+    const float size = static_cast<float>(fontSize);
+    if (minFontSize >= fontSize) return size;
+    if (minFontSize > 0) return static_cast<float>(minFontSize);
+    return std::min(size, std::max(static_cast<float>(kMinReadableFontSize), size * kDefaultMinFontScale));
+}
 
 const std::string& Text::text() const {
     refresh();
@@ -60,6 +70,7 @@ const TextLayout* Text::layout(FontSet& fonts, float pixelsPerUnit, const UiRect
     s.alignment = alignment;
     s.overflow = horizontalOverflow;
     s.lineSpacing = lineSpacing;
+    s.minFontSize = effectiveMinFontSize();
     s.rectMin = rect.min;
     s.rectMax = rect.max;
     refresh();

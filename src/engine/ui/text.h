@@ -27,6 +27,13 @@ public:
     TextAlignment alignment = TextAlignment::UpperLeft;
     HorizontalOverflow horizontalOverflow = HorizontalOverflow::Wrap;
     float lineSpacing = 1.0f;  // multiple of the font's line height
+    // With Wrap, a text too big for its box is drawn smaller, down to this size (canvas units
+    // per em), then ends in "…"; it never runs out of the box. 0: kDefaultMinFontScale of
+    // fontSize (at least kMinReadableFontSize). fontSize or more: never shrunk.
+    int minFontSize = 0;
+    static constexpr float kDefaultMinFontScale = 0.6f;
+    static constexpr int kMinReadableFontSize = 12;
+    float effectiveMinFontSize() const;
 
     void populate(UiBuildContext& context, const UiRect& rect) override;
 

@@ -24,8 +24,9 @@ enum class TextAlignment : std::uint8_t {
     LowerRight,
 };
 
-// What happens to a line wider than the rectangle: Wrap breaks it (between words, or
-// between any two Chinese characters), Overflow lets it run past the edges.
+// What happens to a line wider than the rectangle: Wrap breaks it by the Unicode rules
+// (between words, or between any two Chinese characters, never before closing punctuation),
+// Overflow lets it run past the edges.
 enum class HorizontalOverflow : std::uint8_t { Wrap, Overflow };
 
 struct TextLayoutSettings {
@@ -34,6 +35,10 @@ struct TextLayoutSettings {
     TextAlignment alignment = TextAlignment::UpperLeft;
     HorizontalOverflow overflow = HorizontalOverflow::Wrap;
     float lineSpacing = 1.0f;  // multiple of the font's line height
+    // With Wrap and above 0: a text that does not fit the rectangle is drawn smaller, down to
+    // this size (canvas units per em); one that does not fit even then keeps the lines that
+    // fit and ends the last of them with "…". 0: never shrunk, lines below the box still drawn.
+    float minFontSize = 0.0f;
     glm::vec2 rectMin{0.0f};   // the rectangle, canvas units, y up
     glm::vec2 rectMax{0.0f};
 };
@@ -63,12 +68,16 @@ struct TextLayout {
     // the leftmost line start to the rightmost line end. Alignment places this block.
     glm::vec2 blockMin{0.0f}, blockMax{0.0f};
     int pixelSize = 0;              // raster size the glyphs were drawn at
+    float fontSize = 0.0f;          // the size drawn at: the asked one, or smaller to fit
+    bool ellipsised = false;        // text was left out and "…" ends the last line
     std::size_t missingGlyphs = 0;  // characters no font could show
 };
 
 // Lays out text (already decoded) in the rectangle: line breaks at '\n' and, with Wrap, at
-// the rectangle's width (a rectangle of no width does not wrap); advances and kerning from
-// the fonts; then the block is aligned. With no font available the layout is empty.
+// the rectangle's width (a rectangle of no width does not wrap; a word wider than the line
+// breaks between characters); with minFontSize, shrinks and ellipsises to fit; advances and
+// kerning from the fonts; then the block is aligned. With no font available the layout is
+// empty.
 TextLayout layoutText(FontSet& fonts, std::u32string_view text, const TextLayoutSettings& settings);
 
 }  // namespace engine

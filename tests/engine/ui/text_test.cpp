@@ -185,6 +185,50 @@ TEST_F(FontTest, LinesBreakAtNewlinesAndWrapBetweenWordsOrChineseCharacters) {
     EXPECT_GT(overflow.lines[0].width, 140.0f);
 }
 
+TEST_F(FontTest, TextTooBigForItsBoxShrinksToTheMinimumThenEndsInAnEllipsis) {
+    const auto fitted = [](std::string_view utf8, vec2 size, float minSize) {
+        engine::TextLayoutSettings s;
+        s.fontSize = 32;
+        s.minFontSize = minSize;
+        s.alignment = engine::TextAlignment::MiddleCenter;
+        s.rectMin = -0.5f * size;
+        s.rectMax = 0.5f * size;
+        return engine::layoutText(*fonts, engine::decodeUtf8(utf8), s);
+    };
+    const auto inside = [](const engine::TextLayout& l, vec2 size) {
+        return l.blockMin.x >= -0.5f * size.x - 1e-3f && l.blockMax.x <= 0.5f * size.x + 1e-3f &&
+               l.blockMin.y >= -0.5f * size.y - 1e-3f && l.blockMax.y <= 0.5f * size.y + 1e-3f;
+    };
+    struct Case {
+        const char* what;
+        const char* text;
+        vec2 box;
+        bool shrinks, ellipsised;
+    } cases[] = {
+        {"fits as it is", "Play", {200, 50}, false, false},
+        {"one word too wide shrinks", "Settings", {100, 40}, true, false},
+        {"Chinese in a short box shrinks", "确定要退出游戏吗？", {220, 40}, true, false},
+        {"too long even at the minimum", "Do you really want to quit the game right now?", {200, 40}, true, true},
+        {"a long word at the minimum", "Congratulations", {60, 40}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto l = fitted(c.text, c.box, 19.0f);
+        EXPECT_TRUE(inside(l, c.box)) << l.blockMin.x << " " << l.blockMax.x << " " << l.blockMin.y << " "
+                                      << l.blockMax.y;
+        EXPECT_EQ(l.fontSize < 32.0f, c.shrinks) << l.fontSize;
+        EXPECT_GE(l.fontSize, 19.0f);
+        EXPECT_EQ(l.ellipsised, c.ellipsised);
+        if (c.ellipsised) {
+            EXPECT_EQ(l.glyphs.back().codepoint, U'\u2026');
+        }
+    }
+    // Without a minimum (0) nothing is fitted: the old behaviour for texts that may overflow.
+    const auto free = fitted("Settings", {100, 40}, 0.0f);
+    EXPECT_FLOAT_EQ(free.fontSize, 32.0f);
+    EXPECT_FALSE(free.ellipsised);
+}
+
 TEST_F(FontTest, AFontThatCannotBeLoadedIsNamedInTheError) {
     engine::FontSet set;
     std::string error;
