@@ -23,8 +23,6 @@ namespace rotation = engine::rotation;
 
 namespace {
 
-const glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
-const glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 enum Fault : unsigned { kNoBike = 1u, kNoWidget = 2u, kFewViews = 4u };
@@ -115,20 +113,20 @@ void BikeCamera::ShowBikeUI() {
     }
 
     gearst = bike->currentGear;
-    if (speedText) speedText->setText(std::to_string(static_cast<long>(std::trunc(bike->speed))));
+    if (speedText) speedText->setText(std::to_string(static_cast<long>(std::trunc(bike->speed * shownSpeedPerUnit))));
     if (gearText) {
         glm::vec4 colour = kWhite;
         std::string text = "N";
         if (bike->bikeSetting.automaticGear) {
             if (gearst >= 1 && bike->speed > 1.0f) {
-                colour = kGreen;
+                colour = forwardGearColour;
                 text = std::to_string(gearst);
             } else if (bike->speed > 1.0f) {
-                colour = kRed;
+                colour = reverseGearColour;
                 text = "R";
             }
         } else if (!bike->NeutralGear) {
-            colour = gearst != 0 ? kGreen : kRed;
+            colour = gearst != 0 ? forwardGearColour : reverseGearColour;
             text = gearst != 0 ? std::to_string(gearst) : "R";
         }
         gearText->colour = colour;

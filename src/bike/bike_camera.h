@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/component.h"
 #include "engine/node.h"
@@ -42,6 +43,11 @@ public:
     float Angle = 20.0f;                  // degrees added to the target's pitch: looks down on the bike
     std::vector<engine::Weak<engine::Node>> cameraSwitchView;  // fixed viewpoints
     BikeUIClass BikeUI;
+    // The dashboard's figure per speed unit (1: the units themselves; the race shows km/h or
+    // mph), and the colours of a forward and a reverse gear (the player's palette).
+    float shownSpeedPerUnit = 1.0f;
+    glm::vec4 forwardGearColour{0.0f, 1.0f, 0.0f, 1.0f};
+    glm::vec4 reverseGearColour{1.0f, 0.0f, 0.0f, 1.0f};
     std::uint32_t lineOfSightMask = 0;  // layers that may pull the camera closer; 0: none
     std::int32_t Switch = 0;            // 0 chase view; k >= 1 viewpoint k - 1
     bool ChangedControls = false;       // the camera also copies the bike's roll

@@ -4,11 +4,13 @@
 
 #include "bike/bike_control.h"
 #include "content/scenes/game_scenes.h"
+#include "content/screens/race_hud.h"
 #include "engine/input/input.h"
 #include "engine/input/pointer_input.h"
 #include "engine/input/sdl_input_backend.h"
 #include "engine/log.h"
 #include "engine/node.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
@@ -211,6 +213,32 @@ TEST_F(RaceControls, ACrashRumblesUnlessSwitchedOff) {
     runFor(3.5f);
     crash();
     EXPECT_FALSE(input_.takeRumble().has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RaceControls, HudScaleUnitsAndPaletteComeFromTheStore) {
+    store_.setString("SET_Hud", "scale=150 mph=1 palette=1");
+    start();
+    runFor(3.5f);  // the race screen shows from "GO!"
+    EXPECT_EQ(world_->find("Canvas/BikeUI/Dashboard/Tachometer")->localScale().x, 1.5f);
+    EXPECT_EQ(world_->find("Canvas/BikeUI/Clock")->localScale().x, 1.5f);
+    EXPECT_EQ(world_->find("Canvas/BikeUI/Dashboard/Tachometer/Unit")->getComponent<engine::Text>()->text(), "mph");
+    const content::HudPalette safe = content::HudPalette::colourBlindSafe();
+    EXPECT_EQ(world_->find("Canvas/BikeUI/ProgressBar/PlayerKnob")->getComponent<engine::Image>()->colour, safe.player);
+    EXPECT_EQ(world_->find("Canvas/BikeUI/ProgressBar/EnemyKnob_1")->getComponent<engine::Image>()->colour,
+              safe.rivals[1]);
+    input_.setKey(engine::Key::W, true);
+    runFor(2.0f);
+    // The figure is the bike's speed in miles per hour (units are 2.7 x m/s).
+    const float mph = bike().speed / 2.7f * 2.2369363f;
+    const std::string shown =
+        world_->find("Canvas/BikeUI/Dashboard/Tachometer/Speed")->getComponent<engine::Text>()->text();
+    EXPECT_NEAR(std::stof(shown), mph, 2.0f);
+    EXPECT_EQ(world_->find("Canvas/BikeUI/Dashboard/Tachometer/Gear")->getComponent<engine::Text>()->colour,
+              safe.forwardGear);
 }
 
 }  // namespace

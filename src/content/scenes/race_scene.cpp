@@ -17,6 +17,7 @@
 #include "content/scenes/game_scenes.h"
 #include "content/scenes/race_bikes.h"
 #include "content/scenes/race_camera.h"
+#include "content/screens/race_hud.h"
 #include "content/screens/race_screen.h"
 #include "content/scenes/rider_driver.h"
 #include "shell/player_settings.h"
@@ -221,7 +222,7 @@ void wireRankManager(Rank_Manager& r, const RaceScreen& s, const RaceSettings& s
 }
 
 // The player's devices in the race, and the settings they read from the store.
-void wireRaceInput(Race_Input& r, Menu_Manager& menu, const RaceScreen& s, engine::World& world) {
+void wireRaceInput(Race_Input& r, Menu_Manager& menu, const RaceScreen& s, BikeCamera& camera, engine::World& world) {
     shell::settings::applyStoredSettings(world);
     r.menu = &menu;
     r.padLostText = s.padLostText;
@@ -231,6 +232,7 @@ void wireRaceInput(Race_Input& r, Menu_Manager& menu, const RaceScreen& s, engin
     if (const platform::KeyValueStore* store = world.services().get<platform::KeyValueStore>()) {
         r.alwaysShowTouchControls = shell::settings::touchPedals(*store) == shell::settings::TouchPedals::Always;
         r.rumble = shell::settings::rumbleOn(*store);
+        applyHudSettings(s, camera, shell::settings::loadHud(*store));
         // The manual box is the player's choice for every bike he races.
         if (shell::settings::manualGearbox(*store))
             for (const auto& bike : menu.playerBikes)
@@ -338,7 +340,7 @@ void buildRaceScene(engine::SceneBuild& build, const GameData& data) {
         if (world.services().get<replay::RecordingContext>()) manager->addComponent<replay::RaceRecorder>();
         bindButtons(screen, menu);
         bindLevelChooser(screen, menu, level);
-        wireRaceInput(*manager->addComponent<Race_Input>(), *menu, screen, world);
+        wireRaceInput(*manager->addComponent<Race_Input>(), *menu, screen, *camera, world);
         manager->setActive(true);
     });
 }

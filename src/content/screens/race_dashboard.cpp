@@ -121,6 +121,9 @@ Dashboard buildDashboard(engine::World& world, engine::Node* parent, const char*
     engine::Node* speed = widget(world, "Speed", dial, {0.5f, 0.5f}, {0.5f, 0.5f}, {14, -62}, {160, 64});
     engine::Text* speedText = label(speed, 54, engine::TextAlignment::MiddleCenter);
     speedText->setText("0");
+    engine::Node* unit = widget(world, "Unit", dial, {0.5f, 0.5f}, {0.5f, 0.5f}, {14, -104}, {120, 28});
+    d.unitText = label(unit, 20, engine::TextAlignment::MiddleCenter);
+    d.unitText->setText("km/h");
     engine::Node* gear = widget(world, "Gear", dial, {0.5f, 0.5f}, {0.5f, 0.5f}, {62, 26}, {60, 56});
     engine::Text* gearText = label(gear, 44, engine::TextAlignment::MiddleCenter);
     gearText->setText("N");

@@ -16,6 +16,7 @@ namespace content {
 struct Dashboard {
     engine::Node* canvas = nullptr;
     BikeCamera::BikeUIClass widgets;
+    engine::Text* unitText = nullptr;  // under the speed: "km/h" or "mph"
 };
 Dashboard buildDashboard(engine::World& world, engine::Node* parent = nullptr, const char* name = "BikeUI");
 
