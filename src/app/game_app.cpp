@@ -46,12 +46,18 @@
 #include "platform/desktop_host.h"
 #include "platform/desktop_permissions.h"
 #include "platform/sqlite_store.h"
+#include "platform/store_lock.h"
 #include "platform/store_path.h"
 #include "platform/system_local_clock.h"
 #include "race/menu_manager.h"
 #include "shell/language_setting.h"
 
 namespace {
+
+// How long a read or save may wait for another program's lock during a frame, and at exit.
+constexpr int kFrameLockWaitMs = 20;
+constexpr int kExitLockWaitMs = 2000;
+constexpr int kExitUnsaved = 1;
 
 // What every run does around the world's frames, in a window or headless: ends the run when
 // its limits or --until say so, replays the script into the frame about to run, and pumps the
@@ -95,6 +101,14 @@ public:
           permissions_(permissions),
           timings_(timings) {}
 
+    // Saves the store could not make are retried after each frame, never waited for; the
+    // player is told once that progress is not being saved.
+    void watchSaves(platform::SqliteStore* store, app::ToastOverlay* toasts, const engine::TextCatalog* texts) {
+        store_ = store;
+        toasts_ = toasts;
+        texts_ = texts;
+    }
+
     // The summary at exit: of the race scene still live, else of the last race the run saw,
     // with the run's own game seconds and frames.
     nlohmann::ordered_json summary() {
@@ -126,6 +140,10 @@ public:
         if (limits_.answerRescue) answerRescue();
     }
     void afterFrame() {
+        if (store_ && !store_->retryUnsavedWrites() && !toldUnsaved_) {
+            toldUnsaved_ = true;
+            if (toasts_ && texts_) toasts_->tell(texts_->text("store.save_failed"));
+        }
         if (service_) service_->pump();
         if (permissions_) permissions_->pump();
         timings_.afterFrame(world_);
@@ -173,6 +191,10 @@ private:
     platform::GameService* service_;
     platform::Permissions* permissions_;
     app::SceneTimings timings_;
+    platform::SqliteStore* store_ = nullptr;
+    app::ToastOverlay* toasts_ = nullptr;
+    const engine::TextCatalog* texts_ = nullptr;
+    bool toldUnsaved_ = false;
 };
 
 // Fixed 1/60 s frames, as fast as the machine allows.
@@ -338,11 +360,21 @@ int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
         }
         storePath = found.path;
     }
-    auto opened = platform::SqliteStore::open(storePath);
+    // One game per store: a second one would write over the first one's progress.
+    const auto storeLock = platform::StoreLock::take(storePath);
+    if (!storeLock.lock) {
+        std::cerr << "motostreet: " << storeLock.error << "\n";
+        return 1;
+    }
+    platform::SqliteStore::OpenOptions storeOptions;
+    storeOptions.keepBackups = true;
+    auto opened = platform::SqliteStore::open(storePath, std::cerr, storeOptions);
     if (!opened.isValid()) {
         std::cerr << "motostreet: " << opened.error << "\n";
         return 1;
     }
+    // A frame never waits on another program's lock: a save it blocks is kept and retried.
+    opened.store->setLockWait(kFrameLockWaitMs);
     if (replayRun && replayRun->prepareStore) replayRun->prepareStore(*opened.store, data);
     // Every race the player rides goes into replays/ beside the store, written off the frame.
     std::optional<replay::ReplayLibrary> library;
@@ -451,7 +483,7 @@ int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
     platform::DesktopHostDef hostDef;
     hostDef.policy = platform::parseRewardPolicy(options.hostReward).value_or(platform::RewardPolicy::Reward);
     const auto advertHost = adverts::installDesktopHost(world, hostDef);
-    app::ToastOverlay::install(world, *gameService, !headless);
+    app::ToastOverlay* toasts = app::ToastOverlay::install(world, *gameService, !headless);
 
     app::RaceWatch watch(world);
     registerGameScenes(world);
@@ -485,6 +517,7 @@ int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
     limits.keepRaceSummary = summary;
     RunControl control(world, watch, limits, &input, script ? &*script : nullptr, gameService.get(), &permissions,
                        app::SceneTimings(started));
+    control.watchSaves(opened.store.get(), toasts, &data.texts);
 
     int exitCode = 0;
     if (window) {
@@ -525,5 +558,10 @@ int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
     // One line each, the summary first.
     if (summary) std::cout << control.summary().dump() << "\n";
     if (options.dumpStore) std::cout << app::storeJsonText(*opened.store, -1) << "\n";
+    // Progress the run made but could not save is a failed run, whatever else went well.
+    if (!opened.store->saveUnsavedNow(kExitLockWaitMs)) {
+        std::cerr << "motostreet: the progress of this run was not saved: " << opened.store->writeError() << "\n";
+        if (exitCode == 0) exitCode = kExitUnsaved;
+    }
     return exitCode;
 }

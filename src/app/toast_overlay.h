@@ -30,6 +30,8 @@ public:
     void update() override;
 
     const std::string& showing() const { return showing_; }  // empty between toasts
+    // A line of the game's own (a save that failed), shown like the service's toasts.
+    void tell(std::string text) { waiting_.push_back(std::move(text)); }
 
 private:
     platform::DesktopGameService* service_ = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/sqlite_store.h"
 
+#include "platform/store_backups.h"
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -260,7 +262,29 @@ bool configure(sqlite3* db, Verdict verdict, std::string& error) {
 
 void SqliteStore::StatementDeleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
-SqliteStore::OpenResult SqliteStore::open(const std::string& path, std::ostream& notices) {
+namespace {
+
+// Puts the newest backup that reads as our store at `path`; returns its name, or empty.
+std::string restoreNewestBackup(const std::string& path, Connection& connection) {
+    for (const std::string& backup : storeBackups(path)) {
+        std::error_code ec;
+        fs::copy_file(backup, path, fs::copy_options::overwrite_existing, ec);
+        if (ec) continue;
+        Connection restored = connect(path);
+        if (restored.verdict == Verdict::ours) {
+            connection = std::move(restored);
+            return backup;
+        }
+        restored.db.reset();
+        fs::remove(path, ec);
+        for (const char* suffix : kCompanionSuffixes) fs::remove(path + suffix, ec);
+    }
+    return {};
+}
+
+}  // namespace
+
+SqliteStore::OpenResult SqliteStore::open(const std::string& path, std::ostream& notices, OpenOptions options) {
     OpenResult result;
     if (path.empty()) {
         result.error = "the store path is empty";
@@ -287,10 +311,14 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path, std::ostream&
                            connection.detail + ") and " + moveError;
             return result;
         }
+        const std::string detail = connection.detail;
+        result.restoredFrom = restoreNewestBackup(path, connection);
         notices << "motostreet: store file " << inQuotes(path) << " could not be read as a progress store ("
-                << connection.detail << "); moved it to " << inQuotes(result.movedAsideTo)
-                << " and started a new store\n";
-        connection = connect(path);
+                << detail << "); moved it to " << inQuotes(result.movedAsideTo)
+                << (result.restoredFrom.empty() ? " and started a new store"
+                                                 : " and restored the backup " + inQuotes(result.restoredFrom))
+                << "\n";
+        if (result.restoredFrom.empty()) connection = connect(path);
         if (connection.verdict == Verdict::unreadable) {
             connection.detail = "new store file " + inQuotes(path) + " is unreadable: " + connection.detail;
             connection.verdict = Verdict::failed;
@@ -315,6 +343,10 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path, std::ostream&
         result.error = "cannot prepare store file " + inQuotes(path) + ": " + sqlite3_errmsg(store->db_);
         return result;
     }
+    if (options.keepBackups) {
+        store->keepBackups_ = true;
+        store->backUpIfDue();
+    }
     result.store = std::move(store);
     return result;
 }
@@ -327,7 +359,7 @@ SqliteStore::~SqliteStore() {
         batchDepth_ = 1;
         endWrites();
     }
-    if (!saveUnsavedNow(kBusyTimeoutMs)) {
+    if (!saveUnsavedNow(lockWaitMs_)) {
         *notices_ << "motostreet: " << unsaved_.size() << " change(s) could not be saved to store file "
                   << inQuotes(path_) << ": " << writeError_ << "\n";
     }
@@ -469,9 +501,20 @@ bool SqliteStore::saveUnsaved() {
         overlay_.clear();
         overlayCleared_ = false;
     }
+    backUpIfDue();
     if (!writeError_.empty()) *notices_ << "motostreet: saved to store file " << inQuotes(path_) << " after all\n";
     writeError_.clear();
     return true;
+}
+
+void SqliteStore::backUpIfDue() {
+    if (!keepBackups_) return;
+    const auto now = std::chrono::system_clock::now();
+    if (lastBackup_ != std::chrono::system_clock::time_point{} && now - lastBackup_ < std::chrono::hours(24)) return;
+    lastBackup_ = now;
+    std::string error;
+    if (backUpStore(db_, path_, kKeptBackups, error).empty())
+        *notices_ << "motostreet: cannot back up store file " << inQuotes(path_) << ": " << error << "\n";
 }
 
 bool SqliteStore::retryUnsavedWrites() {

@@ -17,6 +17,12 @@ struct sqlite3_stmt;
 
 namespace platform {
 
+struct SqliteStoreOptions {
+    // The game keeps backups (one at each start, one a day while it runs, the newest
+    // SqliteStore::kKeptBackups beside the store); the command line only reads and edits.
+    bool keepBackups = false;
+};
+
 // The desktop store: one SQLite file holding the table
 //   entries(key TEXT PRIMARY KEY, kind 'int' | 'float' | 'string', value)
 // Every set outside a batch, and every batch, is one committed transaction, written to a
@@ -31,6 +37,7 @@ public:
         std::unique_ptr<SqliteStore> store;  // set on success
         std::string error;                   // why the store could not be opened
         std::string movedAsideTo;            // where an unreadable file was moved; usually empty
+        std::string restoredFrom;            // the backup put in its place, if there was a good one
 
         bool isValid() const { return store != nullptr; }
     };
@@ -38,11 +45,14 @@ public:
     // Opens the store at `path`, creating the file and its missing parent folders.
     // A file that cannot be read as a store (not SQLite, another schema, damaged) is moved
     // aside to "<path>.unreadable-YYYYMMDD-HHMMSS" with its -wal/-shm/-journal companions,
-    // one line saying so goes to `notices`, and a fresh store is started. A store written
+    // one line saying so goes to `notices`, and the newest backup that reads as a store is put
+    // in its place (or, with none, a fresh store is started). A store written
     // by a newer version of the game, a locked or read-only file, or a folder that cannot
     // be written are errors instead: nothing is moved. `notices` must outlive the store;
     // failed saves are reported there too, once per run of failures.
-    static OpenResult open(const std::string& path, std::ostream& notices = std::cerr);
+    using OpenOptions = SqliteStoreOptions;
+    static constexpr int kKeptBackups = 5;
+    static OpenResult open(const std::string& path, std::ostream& notices = std::cerr, OpenOptions options = {});
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -122,6 +132,9 @@ private:
     std::chrono::steady_clock::time_point lastTry_{};
     int lockWaitMs_;
     std::function<void()> beforeWriteStep_;
+    bool keepBackups_ = false;
+    std::chrono::system_clock::time_point lastBackup_{};
+    void backUpIfDue();
 };
 
 }  // namespace platform

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -95,6 +98,32 @@ TEST_F(RaceCommand, BrokenRaceSettingsNameTheirField) {
         EXPECT_NE(r.err.find("data/race.json: race settings: "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.pointer << "\n" << r.err;
     }
+}
+
+TEST_F(RaceCommand, AHeadlessRaceWhoseResultsCannotBeSavedFailsAndASecondGameIsRefused) {
+    ASSERT_EQ(run("--scene Main_Game --level 0 --frames 1").exitCode, 0);  // the store exists
+    {
+        // Another program holds the store's write lock for the whole race.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path("store.db").c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const GameRun locked = run("--scene Main_Game --level 0 --seed 1 --until results");
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(locked.exitCode, 1) << locked.err;
+        EXPECT_NE(locked.err.find("motostreet: the progress of this run was not saved: cannot save to store file"),
+                  std::string::npos)
+            << locked.err;
+    }
+    // A game already running on the store holds its lock file.
+    const int held = open(path("store.db.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const GameRun second = run("--scene Main_Game --level 0 --frames 1");
+    close(held);
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.err.find("motostreet: another game is running on store file '" + path("store.db") + "'"),
+              std::string::npos)
+        << second.err;
 }
 
 TEST_F(RaceCommand, RaceOptionsAreCheckedBeforeTheGameStarts) {
