@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_mask.h"
+#include "engine/ui/text.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -254,6 +255,27 @@ std::optional<std::array<glm::vec2, 4>> UiSystem::windowCorners(const Node& node
     auto corners = rect->canvasCorners();
     for (glm::vec2& c : corners) c = {c.x * scale, h - c.y * scale};
     return corners;
+}
+
+const TextLayout* UiSystem::textLayoutOf(Text& text) {
+    const auto rect = rectOf(text.node());
+    if (!rect || !fonts_.ensureLoaded()) return nullptr;
+    const Canvas* canvas = nullptr;
+    for (const Node* n = &text.node(); n; n = n->parent())
+        for (const Canvas* c : n->getComponents<Canvas>())
+            if (c->enabled()) canvas = c;
+    return text.layout(fonts_, canvas ? canvas->scaleFor(screenSize()) : 1.0f, *rect);
+}
+
+bool UiSystem::textFitsItsBox(Text& text) {
+    if (text.text().empty()) return true;
+    const auto rect = rectOf(text.node());
+    const TextLayout* layout = textLayoutOf(text);
+    if (!rect || !layout) return true;
+    // A hundredth of a unit for rounding in the alignment.
+    constexpr float kSlack = 0.01f;
+    return layout->blockMin.x >= rect->min.x - kSlack && layout->blockMax.x <= rect->max.x + kSlack &&
+           layout->blockMin.y >= rect->min.y - kSlack && layout->blockMax.y <= rect->max.y + kSlack;
 }
 
 }  // namespace engine

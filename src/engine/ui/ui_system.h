@@ -12,6 +12,7 @@
 #include "engine/system.h"
 #include "engine/ui/font_set.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text_layout.h"
 #include "engine/ui/ui_draw_list.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ namespace engine {
 class Button;
 class Canvas;
 class Node;
+class Text;
 class World;
 struct PointerEvent;
 
@@ -63,6 +65,11 @@ public:
     // Its corners in window pixels (y down): top-left, top-right, bottom-right, bottom-left.
     std::optional<std::array<glm::vec2, 4>> windowCorners(const Node& node) const;
     float canvasScale(const Canvas& canvas) const;
+    // How a text is laid out in its rectangle at its canvas' scale with the UI fonts (loaded on
+    // first use, also headless), or null without a canvas or a font; for checks and dumps.
+    const TextLayout* textLayoutOf(Text& text);
+    // Whether that layout stays inside the text's rectangle (an empty text always does).
+    bool textFitsItsBox(Text& text);
     // The topmost node that catches pointers at this window position, and the button a
     // pointer going down there would press (null when none, or when it cannot be pressed).
     Node* raycast(glm::vec2 windowPosition) const;
