@@ -21,11 +21,13 @@ ToastOverlay* ToastOverlay::install(engine::World& world, platform::DesktopGameS
     auto* canvas = root->addComponent<engine::Canvas>();
     canvas->sortOrder = 1000;
     canvas->matchWidthOrHeight = 0.5f;
-    engine::Node* panel = ui::centred(world, "Toast", root, ui::kTop, {0.0f, -60.0f}, {620.0f, 64.0f});
+    // Low on the left: clear of the titles along the top (the results' "胜利！"), the clock,
+    // the menu's coins and offer, and the buttons along the bottom.
+    engine::Node* panel = ui::widget(world, "Toast", root, ui::kLeft, {0.0f, 0.5f}, {20.0f, -165.0f}, {460.0f, 56.0f});
     ui::fill(panel, ui::kPanel);
     engine::Node* line = world.createNode("Text", panel);
     line->addComponent<engine::RectTransform>()->setStretch();
-    engine::Text* text = ui::label(line, "", 26);
+    engine::Text* text = ui::label(line, "", 24);
     text->colour = ui::kGold;
     text->raycastTarget = false;
     panel->setActive(false);

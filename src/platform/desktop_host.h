@@ -57,6 +57,8 @@ public:
     std::function<bool(const std::string& url)> openPage;
 
     bool callMethod(std::string_view method, const std::optional<std::string>& argument) override;
+    // Its overlay is drawn over the game: the game holds its time while an advert plays.
+    bool advertCoversGame() const override { return advert_.has_value(); }
 
     // Moves the advert on by this much unscaled time; a rewarded advert answers when it ends.
     void advance(float unscaledSeconds);

@@ -9,6 +9,7 @@ namespace platform {
 // request (which the game only makes for a missing permission) is answered "allowed".
 class DesktopPermissions final : public Permissions {
 public:
+    bool asksThePlayer() const override { return false; }
     bool isPermitted(RuntimePermission) const override { return true; }
     void request(RuntimePermission permission, Answers answers) override;
     void pump() override { pending_.runDue(); }

@@ -19,4 +19,14 @@ bool callHost(std::string_view method, const std::optional<std::string>& argumen
     }
 }
 
+bool hostAdvertCoversGame() noexcept {
+    HostBridge* host = g_currentHost;
+    if (!host) return false;
+    try {
+        return host->advertCoversGame();
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace platform

@@ -33,6 +33,9 @@ public:
 
     virtual ~Permissions() = default;
 
+    // False on a platform without runtime permissions (a desktop): there is nothing to ask
+    // the player, so no permission prompt is shown.
+    virtual bool asksThePlayer() const { return true; }
     virtual bool isPermitted(RuntimePermission permission) const = 0;
     // Asks the player; the answer runs later (see pump). An allowed permission reads as
     // permitted by the time its answer runs.

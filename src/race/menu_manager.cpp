@@ -1,5 +1,7 @@
 #include "race/menu_manager.h"
 
+#include <algorithm>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -18,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
+#include "platform/host_bridge.h"
 #include "platform/key_value_store.h"
 #include "race/player_position.h"
 #include "race/rank_manager.h"
@@ -29,6 +32,7 @@ constexpr std::string_view kSoundKey = "Last_SND";
 constexpr std::string_view kControlKey = "Last_CTRL";
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kGrey{0.294f, 0.294f, 0.294f, 1.0f};
+constexpr float kCountdownMinAlpha = 0.6f;  // the countdown digit's faintest
 
 struct PedalLayout {
     glm::vec2 racePosition, raceSize, brakePosition, brakeSize;
@@ -219,6 +223,9 @@ void Menu_Manager::ChooseLevel(int i) {
 void Menu_Manager::EnableLevelSelection(bool flag) { setActive(levelSelectionScreen, flag); }
 
 engine::Routine Menu_Manager::StartCountDown(int i) {
+    // An advert asked for on the way here (the level list's interstitial) is shown before the
+    // race, never over its countdown.
+    while (platform::hostAdvertCoversGame()) co_await engine::nextFrame();
     engine::Node* panel = countdownPanel(countDownText);
     auto showNumber = [this](const char* text) {
         if (engine::Text* t = countDownText.get()) {
@@ -319,11 +326,29 @@ void Menu_Manager::SetControlsTo(int i) {
     applyPedalLayout(tilt);
 }
 
+void Menu_Manager::holdUnderAdvert() {
+    // A host that draws its adverts inside the game leaves the game running under them: the
+    // race holds its time (clock, countdown, riders) for as long as one covers the screen.
+    const bool covered = platform::hostAdvertCoversGame();
+    engine::Time& clock = time();
+    if (covered && !advertHold_) {
+        advertHold_ = true;
+        heldTimeScale_ = clock.timeScale;
+        clock.timeScale = 0.0f;
+    } else if (!covered && advertHold_) {
+        advertHold_ = false;
+        // Whatever set the scale meanwhile (a reward's answer) wins over the held value.
+        if (clock.timeScale == 0.0f) clock.timeScale = heldTimeScale_;
+    }
+}
+
 void Menu_Manager::update() {
+    holdUnderAdvert();
     engine::Text* text = countDownText.get();
     if (incSize && text && text->node().localScale().x < 2.0f) {
         text->node().setLocalScale(text->node().localScale() + glm::vec3(countDownIncSpeed));
-        colorAlpha -= colorFadeSpeed;
+        // The digit fades as it grows, but never below what stays readable over the street.
+        colorAlpha = std::max(colorAlpha - colorFadeSpeed, kCountdownMinAlpha);
         fontColor = {1.0f, 1.0f, 1.0f, colorAlpha};
         text->colour = fontColor;
     } else {

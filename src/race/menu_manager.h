@@ -179,6 +179,7 @@ private:
     bool levelInTable(int32_t level) const;
     // A race on a bike ridden on trial spends the trial and moves the choice back to an owned bike.
     void useTrialRide(Player_DB& db);
+    void holdUnderAdvert();
     // Results helpers.
     int32_t checkpointResults(float passedTime);
     int32_t sprintResults(const Rank_Manager& rm);
@@ -191,4 +192,6 @@ private:
     bool resultsShown_ = false;  // guards the results against a second call in one race
     bool doublePaid_ = false;    // the double reward pays once
     int generatedNames_ = 0;     // fallback rider names drawn so far
+    bool advertHold_ = false;    // an advert covers the screen; the time scale is held at 0
+    float heldTimeScale_ = 1.0f;  // the scale to go back to when it is gone
 };

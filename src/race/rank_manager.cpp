@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
+#include "platform/host_bridge.h"
 #include "race/menu_manager.h"
 #include "race/player_position.h"
 #include "race/race_time_text.h"
@@ -71,8 +72,11 @@ void Rank_Manager::update() {
     if (!startCountingTime) return;
     playerPosition* player = ourPlayer.get();
 
-    // The finish stops the clock at once, even when this step runs before the results do.
-    const float dt = player && player->finishReached ? 0.0f : time().deltaTime();
+    // The finish stops the clock at once, even when this step runs before the results do; an
+    // advert over the screen holds it from the frame it appears (the race controller then
+    // holds the whole race).
+    const bool held = (player && player->finishReached) || platform::hostAdvertCoversGame();
+    const float dt = held ? 0.0f : time().deltaTime();
     if (checkPointRace) {
         passedTime -= dt;
         // A player who has reached the end has beaten the clock, whichever runs first.

@@ -68,6 +68,13 @@ void Permission_Adder::start() {
     const int asked = askedValue();
     engine::log::info("Permissions : ", asked);
     permissionAskedOnce = true;
+    // A platform without runtime permissions has nothing to ask: the menu starts as it would
+    // after an earlier answer, and nothing is recorded, since nothing was asked.
+    if (const platform::Permissions* p = permissions(); p && !p->asksThePlayer()) {
+        showPanel(false);
+        engine::log::info("No runtime permissions on this platform; no permission prompt");
+        return;
+    }
     if (asked != 1) {
         showPanel(true);
     } else {
@@ -91,6 +98,7 @@ void Permission_Adder::update() {
 }
 
 void Permission_Adder::ShowPermissions() {
+    if (const platform::Permissions* p = permissions(); p && !p->asksThePlayer()) return;
     if (askedValue() == 0) permissionAskedOnce = false;
 }
 

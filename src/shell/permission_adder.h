@@ -16,8 +16,9 @@ class KeyValueStore;
 // Asks the player once per installation for the storage and phone permissions: shows the
 // permission panel on the first start, asks once the panel is confirmed, keeps asking until
 // both are granted, then removes the panel and records "PermissionsAsked" so later starts
-// skip it. Without a permissions service every permission counts as granted (as on a
-// desktop); without a store the prompt is never recorded as done.
+// skip it. A platform whose permissions service asks nobody (the desktop's) gets no prompt
+// at all. Without a permissions service every permission counts as granted; without a store
+// the prompt is never recorded as done.
 class Permission_Adder : public engine::Component {
 public:
     static constexpr const char* kAskedKey = "PermissionsAsked";

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "app/toast_overlay.h"
+#include "content/screens/race_screen.h"
 #include "engine/node.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/world.h"
 #include "platform/desktop_game_service.h"
 
@@ -42,6 +45,54 @@ TEST(ToastOverlay, ShowsEachToastInTurnThenHides) {
     runFor(app::ToastOverlay::kShowSeconds);
     EXPECT_EQ(overlay->showing(), "");
     EXPECT_FALSE(panel->activeSelf());
+}
+
+// A node's box in window pixels, laid out from the canvas above it.
+struct PixelBox {
+    glm::vec2 min, max;
+    bool overlaps(const PixelBox& o) const {
+        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+    }
+};
+
+PixelBox pixelBox(const engine::Node& node, glm::ivec2 screen) {
+    std::vector<const engine::Node*> chain;
+    const engine::Canvas* canvas = nullptr;
+    for (const engine::Node* at = &node; at && !canvas; at = at->parent()) {
+        canvas = at->getComponent<engine::Canvas>();
+        if (!canvas) chain.push_back(at);
+    }
+    EXPECT_NE(canvas, nullptr);
+    if (!canvas) return {};
+    engine::UiRect rect = canvas->rootRect(screen);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) rect = engine::layoutChildRect(rect, **it);
+    PixelBox box{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    for (const glm::vec2 corner : rect.canvasCorners()) {
+        box.min = glm::min(box.min, corner * canvas->scaleFor(screen));
+        box.max = glm::max(box.max, corner * canvas->scaleFor(screen));
+    }
+    return box;
+}
+
+// An achievement earned at the finish shows its toast while the results are up: it must not
+// sit on their "胜利！" title, in any common window shape.
+TEST(ToastOverlay, TheToastLeavesTheResultsTitleFree) {
+    std::ostringstream notices;
+    platform::DesktopGameService service({}, notices);
+    engine::World world;
+    world.scenes().registerScene("Main_Game", [](engine::SceneBuild&) {});
+    world.scenes().loadScene("Main_Game");
+    app::ToastOverlay::install(world, service, true);
+    const engine::Node* toast = world.persistentScene().root(0)->find("Toast");
+    ASSERT_NE(toast, nullptr);
+    const content::RaceScreen race = content::buildRaceScreen(world, 12);
+    for (const glm::ivec2 screen : {glm::ivec2{1280, 720}, glm::ivec2{960, 540}, glm::ivec2{1920, 1080},
+                                    glm::ivec2{1024, 768}, glm::ivec2{2340, 1080}}) {
+        const PixelBox shown = pixelBox(*toast, screen);
+        for (const engine::Node* title : {race.screen1WonHeading, race.wonHeading, race.screen1LostHeading})
+            EXPECT_FALSE(shown.overlaps(pixelBox(*title, screen)))
+                << title->name() << " at " << screen.x << "x" << screen.y;
+    }
 }
 
 }  // namespace

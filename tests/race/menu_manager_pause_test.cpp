@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/audio/audio_system.h"
+#include "platform/desktop_host.h"
+#include "platform/host_inbox.h"
 #include "race_controller_fixture.h"
 
 namespace {
@@ -248,6 +250,59 @@ TEST(Operations, CalledByNameWithStrictArguments) {
         EXPECT_NE(error.find(b.mentions), std::string::npos) << error;
     }
     EXPECT_TRUE(mm.soundOn == false && !mm.isPaused && scene.gameLoads == 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's advert host as the current host, for the length of a test.
+struct DesktopAdverts {
+    platform::HostInbox inbox;
+    platform::DesktopHost host{platform::DesktopHostDef{}, inbox};
+    DesktopAdverts() { platform::setCurrentHost(&host); }
+    ~DesktopAdverts() { platform::setCurrentHost(nullptr); }
+    void interstitial() { host.callMethod("ADShowChaPing", std::nullopt); }
+};
+
+// The level list's interstitial is still up when the race scene starts: the countdown waits
+// for it to go, and nothing of the race runs under it.
+TEST(Adverts, TheCountdownStartsOnlyOnceTheAdvertIsGone) {
+    DesktopAdverts adverts;
+    adverts.interstitial();
+    RaceScene scene({.levelChoice = 1});
+    scene.begin();
+    scene.frame(120);
+    EXPECT_FALSE(scene.countdown->node().parent()->activeSelf());
+    EXPECT_FALSE(scene.mm->hasBegun);
+    EXPECT_FLOAT_EQ(scene.world.time().timeScale, 0.0f);
+
+    adverts.host.advance(2.0f);  // the advert ends
+    scene.frame();
+    EXPECT_FLOAT_EQ(scene.world.time().timeScale, 1.0f);
+    scene.frame();
+    EXPECT_TRUE(scene.countdown->node().parent()->activeSelf());
+    EXPECT_EQ(scene.countdown->text(), "3");
+    scene.runScaled(3.1);
+    EXPECT_TRUE(scene.mm->hasBegun);
+}
+
+// An advert over a running race holds the race: the clock stands still until it is gone, and
+// the race goes on at the scale it had.
+TEST(Adverts, TheRaceClockDoesNotRunUnderAnAdvert) {
+    DesktopAdverts adverts;
+    RaceScene scene({.levelChoice = 1});
+    scene.begin();
+    scene.runScaled(3.5);
+    ASSERT_TRUE(scene.mm->hasBegun);
+    const float clock = scene.rank->passedTime;
+    adverts.interstitial();
+    scene.frame(90);
+    EXPECT_FLOAT_EQ(scene.rank->passedTime, clock);
+    adverts.host.advance(2.0f);
+    scene.frame(31);
+    EXPECT_FLOAT_EQ(scene.world.time().timeScale, 1.0f);
+    EXPECT_NEAR(scene.rank->passedTime, clock - 0.5f, 0.02f);
 }
 
 }  // namespace

@@ -172,6 +172,8 @@ TEST(Countdown, GoAfterThreeSecondsThenTheChaseCamera) {
     EXPECT_GE(largestScale, 2.0f);
     EXPECT_LT(largestScale, 2.0f + mm.countDownIncSpeed + 1e-4f);
     EXPECT_LT(lowestAlpha, 1.0f);
+    // The digit fades as it grows, but stays readable over a bright street.
+    EXPECT_GE(lowestAlpha, 0.6f - 1e-4f);
 }
 
 struct Layout {

@@ -213,6 +213,24 @@ TEST(PermissionAdder, WithoutAPermissionServiceEverythingCountsAsGranted) {
     EXPECT_EQ(m.asked(), 1);
 }
 
+// The desktop has no phone permissions: a fresh install sees no prompt, and its confirm
+// operation asks nothing; nothing is recorded, since nothing was asked.
+TEST(PermissionAdder, OnTheDesktopThereIsNoPromptAtAll) {
+    Menu m;
+    platform::DesktopPermissions desktop;
+    m.world.services().set<platform::Permissions>(&desktop);
+    m.panel->setActive(true);  // the scene builds it shown
+    m.run(kFrame);
+    EXPECT_FALSE(m.panel->activeSelf());
+    m.adder->ShowPermissions();
+    m.run(1.0f);
+    EXPECT_FALSE(m.panel->activeSelf());
+    EXPECT_TRUE(m.adder->permissionAskedOnce);
+    EXPECT_EQ(m.asked(), 0);
+    EXPECT_FALSE(desktop.asksThePlayer());
+    EXPECT_TRUE(m.permissions.asksThePlayer());  // a phone's service keeps the prompt
+}
+
 TEST(DesktopPermissions, GrantsEverythingAndAnswersRequestsLater) {
     platform::DesktopPermissions desktop;
     EXPECT_TRUE(desktop.isPermitted(kStorage));

@@ -78,10 +78,31 @@ std::shared_ptr<engine::AnimatorController> resultsController() {
     return controller;
 }
 
+// A soft dark disc: the backing that keeps the countdown's fading white digits readable over
+// a bright street.
+std::shared_ptr<engine::Bitmap> discPicture(int size) {
+    auto bmp = std::make_shared<engine::Bitmap>(size, size);
+    const float r = 0.5f * static_cast<float>(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r) / r;
+            const float a = d >= 1.0f ? 0.0f : d < 0.7f ? 1.0f : (1.0f - d) / 0.3f;
+            bmp->setPixel(x, y, {0, 0, 0, static_cast<std::uint8_t>(std::lround(255.0f * a))});
+        }
+    return bmp;
+}
+
 void buildCountdown(engine::World& world, engine::Node* canvas, RaceScreen& s) {
     engine::Node* panel = centred(world, "CountDown", canvas, kCentre, {0, 60}, {900, 360});
+    engine::Node* disc = centred(world, "Backing", panel, kCentre, {0, 40}, {340, 340});
+    engine::Image* backing = fill(disc, {1.0f, 1.0f, 1.0f, 0.75f});
+    backing->picture = discPicture(128);
+    backing->raycastTarget = false;
     s.countDownText = textWidget(world, "CountDownText", panel, kCentre, {0, 40}, {400, 200}, "", 140);
     s.countDownText->setText("3");
+    // The kind of race under the digits, on a strip of its own for the same reason.
+    engine::Node* strip = centred(world, "TypeOfRaceBack", panel, kCentre, {0, -120}, {940, 56});
+    fill(strip, kPanel)->raycastTarget = false;
     s.typeOfRaceText = textWidget(world, "TypeOfRaceText", panel, kCentre, {0, -120}, {900, 60}, "", 30);
     s.typeOfRaceText->colour = kGold;
 }
