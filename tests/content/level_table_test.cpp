@@ -78,6 +78,17 @@ TEST(LevelTable, ReadsLevelsWithPresetsAndTrackCheckpoints) {
     // The track's checkpoints inside the stretch, in riding order.
     EXPECT_EQ(timed.checkpoints, (std::vector<int>{60, 30, 10}));
     EXPECT_FLOAT_EQ(timed.timePerCP, 10.0f);
+    EXPECT_EQ(sprint.timeOfDay, TimeOfDay::Day);  // unless a level says otherwise
+}
+
+TEST(LevelTable, ReadsTheTimeOfDay) {
+    Json json = smallTable();
+    json["levels"][0]["timeOfDay"] = "night";
+    json["levels"][1]["timeOfDay"] = "dusk";
+    auto table = parseLevelTable(json, "levels.json", loopLimits());
+    ASSERT_TRUE(table.isValid()) << table.error;
+    EXPECT_EQ(table->levels[0].timeOfDay, TimeOfDay::Night);
+    EXPECT_EQ(table->levels[1].timeOfDay, TimeOfDay::Dusk);
 }
 
 TEST(LevelTable, IndicesReadPerDirection) {
@@ -136,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "level 1: field \"endPoint\": 1 makes the race read path node -1"},
         BrokenLevel{"reverse start on the last node", [](Json& j) { level(j, 1)["startPoint"] = 99; },
                     "level 1: field \"startPoint\": 99 makes the race read path node 100"},
+        BrokenLevel{"time of day misspelt", [](Json& j) { level(j, 0)["timeOfDay"] = "midnight"; },
+                    "level 0: field \"timeOfDay\": \"midnight\" is not \"day\", \"dusk\" or \"night\""},
         BrokenLevel{"two riders", [](Json& j) { level(j, 0)["opponents"].erase(2); },
                     "level 0: field \"opponents\": holds 2 riders; a level has 3"},
         BrokenLevel{"path 3", [](Json& j) { level(j, 0)["opponents"][2]["path"] = 3; },

@@ -50,7 +50,7 @@ TEST_P(TrackWithLamps, LampsStandInARowClearOfTheBarrier) {
     EXPECT_GT(static_cast<float>(lamps), 0.6f * expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, TrackWithLamps, ::testing::Values("downtown", "harbour"));
+INSTANTIATE_TEST_SUITE_P(Shipped, TrackWithLamps, ::testing::Values("downtown", "harbour", "works", "seaside", "oldtown"));
 
 }  // namespace
 }  // namespace content

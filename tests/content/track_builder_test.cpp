@@ -148,7 +148,7 @@ TEST_P(EveryTrack, StreetUnderEveryPathAndWallsBesideIt) {
     EXPECT_EQ(open, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, EveryTrack, ::testing::Values("downtown", "harbour", "hillside"));
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryTrack, ::testing::Values("downtown", "harbour", "hillside", "works", "seaside", "oldtown"));
 
 TEST(TrackBuild, CheckpointLevelGetsItsTriggersAndReverseStartsFaceBack) {
     const auto& levels = shipped().levels.levels;

@@ -319,6 +319,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "field \"points\": has 3 control points"},
         BrokenTrack{"doubled point", [](Json& j) { j["points"][5] = j["points"][4]; },
                     "field \"points[5]\": lies within 1 m"},
+        BrokenTrack{"unknown road surface", [](Json& j) { j["roadSurface"] = "gravel"; },
+                    "field \"roadSurface\": \"gravel\" is not \"asphalt\" or \"cobbles\""},
         BrokenTrack{"misspelt field", [](Json& j) { j["ramps"][0]["heigth"] = 2; },
                     "field \"ramps[0].heigth\": is not a known field"},
         BrokenTrack{"hairpin too tight",

@@ -141,6 +141,13 @@ void readLevel(FieldReader& r, int index, LevelDef& level, const Json* presets, 
     if (!r.failed() && track == limits.trackNodeCounts.end()) {
         r.check(false, "track", "is not a track in data/tracks (" + trackList(limits) + ")");
     }
+    std::string time = timeOfDayName(level.timeOfDay);
+    r.get("timeOfDay", time);
+    if (const auto parsed = timeOfDayFromName(time)) {
+        level.timeOfDay = *parsed;
+    } else {
+        r.check(false, "timeOfDay", "is not \"day\", \"dusk\" or \"night\"");
+    }
     r.get("startPoint", level.startPoint, true);
     r.get("endPoint", level.endPoint, true);
     if (!r.failed()) checkIndices(r, level, track->second);

@@ -9,6 +9,7 @@
 
 #include "ai/ai_bike_settings.h"
 #include "content/loaders/load_result.h"
+#include "content/loaders/time_of_day.h"
 
 // The level table of data/levels.json (format: docs/tracks.md). The level index is the
 // position in the table: even indices are sprint races, odd ones checkpoint races.
@@ -34,8 +35,9 @@ struct OpponentDef {
 };
 
 struct LevelDef {
-    std::string name;    // for the author; not shown
+    std::string name;    // for the author; players read the text "level.name_<index>"
     std::string track;   // track id: the stem of data/tracks/<id>.json
+    TimeOfDay timeOfDay = TimeOfDay::Day;
     int startPoint = 0;  // path index of the start
     int endPoint = 0;    // path index of the finish; below startPoint: ridden in reverse
     std::array<OpponentDef, 3> opponents{};

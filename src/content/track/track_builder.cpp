@@ -180,11 +180,11 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
     auto* info = out.root->addComponent<TrackInfo>();
     info->id = t.id;
     info->name = t.name;
-    info->look = t.look;
+    info->look = lookAt(t.look, options.timeOfDay);
     info->length = layout.length();
     info->closed = t.closed;
-    const TrackMaterials look = trackMaterials(t);
-    buildTrackEnvironment(world, out.root, t);
+    const TrackMaterials look = trackMaterials(t, options.timeOfDay);
+    buildTrackEnvironment(world, out.root, t, options.timeOfDay);
 
     RoadMeshes road = buildRoadMeshes(layout);
     out.road = meshNode(world, out.root, "Road", std::move(road.road), "street", true, look.road);
@@ -218,7 +218,7 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
                  kWallFriction, look.buildings);
         engine::Node* props = world.createNode("Props", out.root);
         MeshData propMesh, lampMesh;
-        const float lampIntensity = streetLightIntensity(t.look);
+        const float lampIntensity = streetLightIntensity(info->look);
         for (std::size_t i = 0; i < scenery.props.size(); ++i) {
             const PropPlacement& p = scenery.props[i];
             engine::Node* node = world.createNode(std::string(propKindName(p.kind)) + "_" + std::to_string(i), props);

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "content/loaders/time_of_day.h"
 #include "content/track/track_data.h"
 #include "content/track/track_layout.h"
 
@@ -24,6 +25,8 @@ struct TrackBuildOptions {
     // The level's stretch; when both are >= 0 the build fills TrackBuild::starts.
     int startPoint = -1;
     int endPoint = -1;
+    // Sky, sun, street lights and lit windows.
+    TimeOfDay timeOfDay = TimeOfDay::Day;
     // Buildings, props and street furniture; tests of the ridden surface may leave them out.
     bool scenery = true;
     // Parent of the track's root node; null: a root of the scene being built.

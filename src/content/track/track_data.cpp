@@ -227,6 +227,10 @@ const char* speedOperationName(typeOfSpeed operation) {
     return i >= 0 && i < 8 ? kOperationNames[i] : "unknown";
 }
 
+const char* roadSurfaceName(RoadSurface surface) {
+    return surface == RoadSurface::Cobbles ? "cobbles" : "asphalt";
+}
+
 std::optional<typeOfSpeed> speedOperationFromName(const std::string& name) {
     for (int i = 0; i < 8; ++i)
         if (name == kOperationNames[i]) return static_cast<typeOfSpeed>(i);
@@ -253,6 +257,13 @@ LoadResult<TrackData> parseTrack(const Json& json, const std::string& file, cons
     r.within("sampleSpacing", t.sampleSpacing, 0.5f, 4.0f);
     r.get("kerbWidth", t.kerbWidth);
     r.within("kerbWidth", t.kerbWidth, 0.0f, 2.0f);
+    std::string surface = roadSurfaceName(t.roadSurface);
+    r.get("roadSurface", surface);
+    if (surface == roadSurfaceName(RoadSurface::Cobbles)) {
+        t.roadSurface = RoadSurface::Cobbles;
+    } else {
+        r.check(surface == roadSurfaceName(RoadSurface::Asphalt), "roadSurface", "is not \"asphalt\" or \"cobbles\"");
+    }
     r.object("shoulder", [&](FieldReader& s) {
         s.get("width", t.shoulderWidth);
         s.within("width", t.shoulderWidth, 0.0f, 20.0f);

@@ -128,6 +128,9 @@ struct TrackLook {
     std::vector<glm::vec3> buildings{{0.62f, 0.58f, 0.52f}};  // palette, picked per building
 };
 
+// What the tarmac looks like; it rides the same either way.
+enum class RoadSurface { Asphalt, Cobbles };
+
 struct TrackData {
     std::string id;                        // file stem: "downtown" for data/tracks/downtown.json
     std::string file;                      // the file it came from, for messages
@@ -139,6 +142,7 @@ struct TrackData {
     float shoulderWidth = 2.5f;            // metres each side beyond the kerb
     std::string shoulderSurface = "dirt";  // tag of the shoulder colliders
     float kerbWidth = 0.5f;                // metres, ridden like the road
+    RoadSurface roadSurface = RoadSurface::Asphalt;
     std::vector<ControlPoint> points;
     // The opponents' racing lines, as fractions of the half road width (-1 left edge,
     // +1 right edge). Node i of each lies beside node i of the centred reference path.
@@ -165,6 +169,7 @@ LoadResult<std::vector<TrackData>> loadTracks(const std::string& dataDir);
 const char* sideName(Side side);
 const char* propKindName(PropKind kind);
 const char* obstacleKindName(ObstacleKind kind);
+const char* roadSurfaceName(RoadSurface surface);
 const char* speedOperationName(typeOfSpeed operation);
 std::optional<typeOfSpeed> speedOperationFromName(const std::string& name);
 

@@ -32,10 +32,17 @@ engine::Material flat(float specular = 0.1f) {
 
 }  // namespace
 
-TrackMaterials trackMaterials(const TrackData& track) {
+TrackMaterials trackMaterials(const TrackData& track, TimeOfDay time) {
     TrackMaterials m;
     m.road = flat(0.08f);
     m.road.pattern = engine::ProceduralTexture::Asphalt;  // uvs in metres: a grain of about 12 cm
+    if (track.roadSurface == RoadSurface::Cobbles) {
+        // Setts of about 30 cm, every other one a shade darker, worn to a dull sheen.
+        m.road.pattern = engine::ProceduralTexture::Checker;
+        m.road.patternColor = {0.78f, 0.76f, 0.74f, 1.0f};
+        m.road.patternScale = glm::vec2(1.0f / 0.3f);
+        m.road.specular = 0.14f;
+    }
     m.markings = flat(0.12f);
     m.kerbs = flat(0.15f);
     m.shoulders = flat(0.05f);
@@ -62,6 +69,9 @@ TrackMaterials trackMaterials(const TrackData& track) {
     m.buildings.pattern = engine::ProceduralTexture::BuildingWindows;
     // Panes that catch the daylight: the sky's colour, warmed a little.
     m.buildings.patternColor = glm::vec4(glm::mix(track.look.sky, glm::vec3(1.0f, 0.92f, 0.75f), 0.35f), 1.0f);
+    // After sunset the lit windows burn warm and glow by themselves (the pattern's own light).
+    if (time == TimeOfDay::Dusk) m.buildings.patternColor = {1.0f, 0.8f, 0.5f, 1.0f};
+    if (time == TimeOfDay::Night) m.buildings.patternColor = {1.0f, 0.78f, 0.42f, 1.0f};
     m.props.specular = 0.25f;
     m.lamps.unlit = true;
     m.lamps.castShadows = false;
@@ -70,9 +80,23 @@ TrackMaterials trackMaterials(const TrackData& track) {
     return m;
 }
 
-engine::EnvironmentSettings environmentFor(const TrackLook& look) {
+TrackLook lookAt(const TrackLook& day, TimeOfDay time) {
+    TrackLook look = day;
+    if (time == TimeOfDay::Dusk) {
+        // The track's own sky tinted towards a sunset: rose above, orange at the horizon.
+        look.sky = glm::mix(day.sky, glm::vec3(0.42f, 0.3f, 0.42f), 0.8f);
+        look.fog = glm::mix(day.fog, glm::vec3(0.78f, 0.5f, 0.36f), 0.75f);
+    } else if (time == TimeOfDay::Night) {
+        look.sky = glm::mix(day.sky, glm::vec3(0.02f, 0.03f, 0.08f), 0.95f);
+        look.fog = glm::mix(day.fog, glm::vec3(0.05f, 0.06f, 0.1f), 0.93f);
+    }
+    return look;
+}
+
+engine::EnvironmentSettings environmentFor(const TrackLook& look, TimeOfDay time) {
     engine::EnvironmentSettings e;
     e.skyTop = glm::mix(look.sky, glm::vec3(0.16f, 0.33f, 0.72f), 0.55f);
+    if (time != TimeOfDay::Day) e.skyTop = look.sky * glm::vec3(0.7f, 0.7f, 0.9f);
     e.skyHorizon = look.fog;  // where the fogged street meets the sky
     e.skyBottom = look.ground * 0.8f;
     // A street in the shade of its buildings is still lit by the whole sky.
@@ -83,6 +107,18 @@ engine::EnvironmentSettings environmentFor(const TrackLook& look) {
     e.fogColor = look.fog;
     e.fogStart = kFogStart;
     e.fogEnd = kFogEnd;
+    if (time == TimeOfDay::Night) {
+        // Sky and moon alone leave the street a dim blue: the lamps, the windows and the
+        // headlights do the rest, and the fog closes in so the lamps string out into it.
+        e.ambientSky = glm::vec3(0.1f, 0.12f, 0.2f);
+        e.ambientGround = look.ground * 0.12f + glm::vec3(0.03f);
+        e.fogStart = 35.0f;
+        e.fogEnd = 330.0f;
+    } else if (time == TimeOfDay::Dusk) {
+        e.ambientSky = look.sky * 0.8f;
+        e.ambientGround = look.ground * 0.3f + glm::vec3(0.04f);
+        e.fogStart = 55.0f;
+    }
     return e;
 }
 
@@ -113,19 +149,32 @@ void addTrackRenderers(engine::World& world, engine::Node& node, const MeshData&
     }
 }
 
-engine::Node* buildTrackEnvironment(engine::World& world, engine::Node* parent, const TrackData& track) {
+engine::Node* buildTrackEnvironment(engine::World& world, engine::Node* parent, const TrackData& track,
+                                    TimeOfDay time) {
     engine::Node* node = world.createNode("Environment", parent);
     auto* env = node->addComponent<engine::Environment>();
-    static_cast<engine::EnvironmentSettings&>(*env) = environmentFor(track.look);
+    static_cast<engine::EnvironmentSettings&>(*env) = environmentFor(lookAt(track.look, time), time);
 
     engine::Node* sunNode = world.createNode("Sun", node);
     // Afternoon sun, from a side of the sky that the track's seed picks.
     const float yaw = static_cast<float>((track.seed * 137u + 40u) % 360u);
-    sunNode->setEulerAngles({48.0f, yaw, 0.0f});
     auto* sun = sunNode->addComponent<engine::Light>(engine::LightType::Directional);
-    sun->color = {1.0f, 0.96f, 0.88f};
-    sun->intensity = 0.8f;
-    sun->castShadows = true;
+    if (time == TimeOfDay::Night) {
+        sunNode->setEulerAngles({60.0f, yaw + 120.0f, 0.0f});
+        sun->color = {0.55f, 0.65f, 1.0f};
+        sun->intensity = 0.12f;
+        sun->castShadows = false;  // a moon this faint draws no shadow worth its pass
+    } else if (time == TimeOfDay::Dusk) {
+        sunNode->setEulerAngles({12.0f, yaw, 0.0f});
+        sun->color = {1.0f, 0.62f, 0.36f};
+        sun->intensity = 0.6f;
+        sun->castShadows = true;
+    } else {
+        sunNode->setEulerAngles({48.0f, yaw, 0.0f});
+        sun->color = {1.0f, 0.96f, 0.88f};
+        sun->intensity = 0.8f;
+        sun->castShadows = true;
+    }
     return node;
 }
 

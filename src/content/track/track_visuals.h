@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/loaders/time_of_day.h"
 #include "content/track/mesh_data.h"
 #include "content/track/track_data.h"
 #include "engine/render/environment.h"
@@ -21,11 +22,15 @@ struct TrackMaterials {
     engine::Material road, markings, kerbs, shoulders, embankments, ground, ramps;
     engine::Material barriers, buildings, props, lamps, obstacles, gates;
 };
-TrackMaterials trackMaterials(const TrackData& track);
+TrackMaterials trackMaterials(const TrackData& track, TimeOfDay time = TimeOfDay::Day);
+
+// The track's look at a time of day: its own colours by day; at dusk a low warm sky, at
+// night a dark blue one with a fog that swallows the street beyond the lamps.
+TrackLook lookAt(const TrackLook& day, TimeOfDay time);
 
 // Sky gradient, ambient light and fog for a look. The fog meets the sky at the horizon so
 // the street fades out instead of ending.
-engine::EnvironmentSettings environmentFor(const TrackLook& look);
+engine::EnvironmentSettings environmentFor(const TrackLook& look, TimeOfDay time = TimeOfDay::Day);
 // How bright the street lights burn: 0 (off) under a daylight sky, up to 2.5 under a night one.
 float streetLightIntensity(const TrackLook& look);
 // Metres beyond which the track cannot be seen through its fog; cameras clip there.
@@ -39,7 +44,9 @@ void addTrackRenderers(engine::World& world, engine::Node& node, const MeshData&
 
 // "Environment" under `parent`: the Environment of the scene and a "Sun" child with the
 // directional light, turned by the track's seed so tracks are lit from different sides.
-engine::Node* buildTrackEnvironment(engine::World& world, engine::Node* parent, const TrackData& track);
+// At dusk the sun stands low and orange; at night a faint moon casts no shadow.
+engine::Node* buildTrackEnvironment(engine::World& world, engine::Node* parent, const TrackData& track,
+                                    TimeOfDay time = TimeOfDay::Day);
 
 // A street light's lamp: a point light under the lamp head, shining down on the road; none
 // when the intensity is 0.
