@@ -13,6 +13,7 @@
 #include "engine/object.h"
 #include "engine/render/material.h"
 #include "engine/routine.h"
+#include "race/rank_manager.h"
 
 namespace engine {
 class Animator;
@@ -31,7 +32,6 @@ class KeyValueStore;
 class BikeCamera;
 class BikeControl;
 class Player_DB;
-class Rank_Manager;
 class Starting_Effect;
 
 // The race scene's controller: turns the menu scene's choices (bike, skin, level) into a
@@ -184,7 +184,8 @@ private:
     int32_t checkpointResults(float passedTime);
     int32_t sprintResults(const Rank_Manager& rm);
     std::string drawBotName(std::vector<std::string>& pool);
-    void writeBotRow(int row, const std::string& name, float seconds);
+    void writeBotRow(int row, const std::string& name, const Rank_Manager::RiderTime& time);
+    void writeRivalRows(int32_t rank, const Rank_Manager& rm);
     void writePlayerRow(int row, const Rank_Manager& rm);
     void showOutcome(int32_t reward, int32_t bonus);
 

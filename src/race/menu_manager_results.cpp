@@ -5,6 +5,7 @@
 #include <string>
 
 #include "adverts/ad_empty.h"
+#include "ai/ai_movement.h"
 #include "bike/bike_control.h"
 #include "career/achievements.h"
 #include "career/info_prompter.h"
@@ -58,24 +59,30 @@ std::string levelKey(int32_t level, std::string_view suffix) {
 // A number for the reward texts; "x" marks a line that pays nothing.
 std::string amountText(int32_t amount) { return amount < 1 ? "x" : std::to_string(amount); }
 
-// One computer rider's row: its table row and the range of whole seconds added to the
-// player's time (negative ranges put the rider ahead).
-struct BotRow {
-    int row;
-    int minOffset, maxOffset;
-};
+// By the player's finishing place 1 to 4: the place's suffix and the stars it earns.
 struct RankRow {
     const char* extension;
     int stars;
-    BotRow bots[3];
 };
-// By the player's finishing place 1 to 4; the player sits in the row of their rank.
 constexpr RankRow kRankRows[4] = {
-    {"results.place_suffix_1", 3, {{2, 5, 19}, {3, 21, 29}, {4, 31, 39}}},
-    {"results.place_suffix_2", 2, {{1, -19, -5}, {3, 5, 19}, {4, 21, 39}}},
-    {"results.place_suffix_3", 1, {{2, -19, -5}, {1, -39, -21}, {4, 5, 19}}},
-    {"results.place_suffix_4", 0, {{3, -19, -5}, {2, -29, -21}, {1, -39, -31}}},
+    {"results.place_suffix_1", 3},
+    {"results.place_suffix_2", 2},
+    {"results.place_suffix_3", 1},
+    {"results.place_suffix_4", 0},
 };
+
+// A computer rider as the table places it.
+struct Rival {
+    Rank_Manager::RiderTime time;
+    bool finished = false;
+    int32_t progress = 0;  // path nodes covered from the start
+};
+
+// Known times first, the quicker first; riders without one keep their order.
+bool quicker(const Rival& a, const Rival& b) {
+    if (a.time.known != b.time.known) return a.time.known;
+    return a.time.known && a.time.seconds < b.time.seconds;
+}
 
 }  // namespace
 
@@ -198,12 +205,51 @@ std::string Menu_Manager::drawBotName(std::vector<std::string>& pool) {
     return name;
 }
 
-void Menu_Manager::writeBotRow(int row, const std::string& name, float seconds) {
+void Menu_Manager::writeBotRow(int row, const std::string& name, const Rank_Manager::RiderTime& time) {
     const TextRef names[4] = {rank1Txt, rank2Txt, rank3Txt, rank4Txt};
     const TextRef times[4] = {timing1Txt, timing2Txt, timing3Txt, timing4Txt};
     setTextId(names[row - 1], "results.rider_row", {{"place", std::to_string(row)}, {"name", name}});
-    // A very short race can put an invented rival before the start; it shows as zero.
-    if (engine::Text* t = times[row - 1].get()) CalculatePlayerTimings(*t, std::max(0.0f, seconds));
+    engine::Text* t = times[row - 1].get();
+    if (!t) return;
+    if (!time.known)
+        t->setTextId("results.no_time");
+    else if (time.estimated)
+        t->setTextId("results.estimated_time", {{"time", raceTimeText(time.seconds)}});
+    else
+        CalculatePlayerTimings(*t, time.seconds);
+}
+
+void Menu_Manager::writeRivalRows(int32_t rank, const Rank_Manager& rm) {
+    // The riders as they stand: those finished by their time, then the others by how far along
+    // they are. The first rank - 1 of them are the riders ahead of the player.
+    std::vector<Rival> rivals;
+    for (std::size_t i = 0; i < rm.allAI.size(); ++i) {
+        const AI_Movement* ai = rm.allAI[i].get();
+        if (!ai) continue;
+        Rival r;
+        r.time = rm.riderTime(i);
+        r.finished = i < rm.finishTimes.size() && rm.finishTimes[i] >= 0.0f;
+        r.progress = rm.isRaceReversed ? rm.startPos - ai->currentIndex : ai->currentIndex - rm.startPos;
+        rivals.push_back(r);
+    }
+    std::stable_sort(rivals.begin(), rivals.end(), [](const Rival& a, const Rival& b) {
+        if (a.finished != b.finished) return a.finished;
+        if (a.finished) return a.time.seconds < b.time.seconds;
+        return a.progress > b.progress;
+    });
+    const auto ahead = std::min(rivals.size(), static_cast<std::size_t>(rank - 1));
+    std::stable_sort(rivals.begin(), rivals.begin() + static_cast<std::ptrdiff_t>(ahead), quicker);
+    std::stable_sort(rivals.begin() + static_cast<std::ptrdiff_t>(ahead), rivals.end(), quicker);
+
+    // Our rivals are real riders: their own times (or, still riding, an estimate marked as
+    // such), under the names drawn for them.
+    std::vector<std::string> pool = botNames;
+    std::size_t next = 0;
+    for (int row = 1; row <= 4 && next < rivals.size(); ++row) {
+        if (row == rank) continue;
+        if (row < rank && next >= ahead) continue;  // fewer riders ahead than the place says
+        writeBotRow(row, drawBotName(pool), rivals[next++].time);
+    }
 }
 
 void Menu_Manager::writePlayerRow(int row, const Rank_Manager& rm) {
@@ -234,12 +280,7 @@ int32_t Menu_Manager::sprintResults(const Rank_Manager& rm) {
     const RankRow& table = kRankRows[rank - 1];
     setTextId(positionExtensionText, table.extension);
     writePlayerRow(rank, rm);
-    std::vector<std::string> pool = botNames;
-    const float t = rm.passedTime;
-    for (const BotRow& bot : table.bots) {
-        const int offset = random().range(bot.minOffset, bot.maxOffset + 1);
-        writeBotRow(bot.row, drawBotName(pool), t + static_cast<float>(offset));
-    }
+    writeRivalRows(rank, rm);
 
     const ImageRef stars[3] = {star1, star2, star3};
     for (int s = 0; s < table.stars; ++s)

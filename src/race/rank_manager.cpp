@@ -1,5 +1,6 @@
 #include "race/rank_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -33,6 +34,7 @@ void Rank_Manager::InitializeScoreboard() {
     for (AI_Movement* ai : world().findObjectsOfType<AI_Movement>())
         if (!player || &ai->node() != &player->node()) allAI.emplace_back(ai);
     noOfOpp = static_cast<int32_t>(allAI.size()) + 1;
+    finishTimes.assign(allAI.size(), -1.0f);
 
     if (enemyKnobs.size() < allAI.size()) logMissingKnobsOnce(allAI.size());
     for (std::size_t i = 0; i < allAI.size() && i < enemyKnobs.size(); ++i)
@@ -91,6 +93,7 @@ void Rank_Manager::update() {
         passedTime += dt;
     }
     if (engine::Text* clock = playTimeText.get()) clock->setText(raceTimeText(passedTime));
+    if (!checkPointRace) recordFinishes();
 
     // The results may have stopped the clock just now.
     if (!startCountingTime || !player) return;
@@ -111,6 +114,35 @@ void Rank_Manager::update() {
         if (knob && ai) moveKnob(*knob, ai->currentIndex);
     }
     if (engine::Node* knob = playerPosKnob.get()) moveKnob(*knob, mine);
+}
+
+void Rank_Manager::recordFinishes() {
+    if (finishTimes.size() != allAI.size()) finishTimes.resize(allAI.size(), -1.0f);
+    for (std::size_t i = 0; i < allAI.size(); ++i) {
+        const AI_Movement* ai = allAI[i].get();
+        if (ai && ai->completedRace && finishTimes[i] < 0.0f) finishTimes[i] = passedTime;
+    }
+}
+
+Rank_Manager::RiderTime Rank_Manager::riderTime(std::size_t rider) const {
+    RiderTime out;
+    if (rider < finishTimes.size() && finishTimes[rider] >= 0.0f) {
+        out.seconds = finishTimes[rider];
+        out.known = true;
+        return out;
+    }
+    const AI_Movement* ai = rider < allAI.size() ? allAI[rider].get() : nullptr;
+    if (!ai) return out;
+    // Path nodes lie a few metres apart all along the stretch, so nodes are distance.
+    const auto start = static_cast<double>(startPos);
+    const double total = std::abs(static_cast<double>(endPos) - start);
+    const auto at = static_cast<double>(ai->currentIndex);
+    const double covered = isRaceReversed ? start - at : at - start;
+    if (covered <= 0.0 || passedTime <= 0.0f || total <= 0.0) return out;
+    out.seconds = static_cast<float>(passedTime * std::max(total, covered) / covered);
+    out.estimated = covered < total;
+    out.known = true;
+    return out;
 }
 
 float Rank_Manager::knobHeight(int32_t k) const {

@@ -45,6 +45,18 @@ public:
     bool startCountingTime = false;
     bool checkPointRace = false;
     bool timedDoneOnce = false;  // this checkpoint race's clock has run out once
+    // Sprint clock reading at which allAI[i] completed its race; negative while it rides.
+    std::vector<float> finishTimes;
+
+    // A rider's time for the results table: its finish time, or, for a rider still on its way,
+    // the time its pace so far gives for the whole stretch (estimated). Unknown for a rider
+    // that has not moved off the start.
+    struct RiderTime {
+        float seconds = 0.0f;
+        bool estimated = false;
+        bool known = false;
+    };
+    RiderTime riderTime(std::size_t rider) const;
 
     void start() override;
     void update() override;
@@ -62,6 +74,7 @@ public:
 
 private:
     void moveKnob(engine::Node& knob, int32_t index) const;
+    void recordFinishes();
     void logMissingKnobsOnce(std::size_t riders);
     bool missingKnobsLogged_ = false;
 };

@@ -51,17 +51,7 @@ struct FinishedRace {
     }
 };
 
-// The whole seconds added to t that give this time text, searched over lo..hi; or nothing.
-std::optional<int> offsetShown(const std::string& shown, float t, int lo, int hi) {
-    for (int k = lo; k <= hi; ++k)
-        if (raceTimeText(t + static_cast<float>(k)) == shown) return k;
-    return std::nullopt;
-}
-
 TEST(SprintResults, RowsRewardsAndStarsByPlace) {
-    struct Bot {
-        int row, lo, hi;
-    };
     struct Case {
         int rank;
         const char* extension;
@@ -69,16 +59,11 @@ TEST(SprintResults, RowsRewardsAndStarsByPlace) {
         int starsShown;
         int storedBefore, storedAfter;
         bool won;
-        Bot bots[3];
     };
     // Level 0 pays 300 / 200 / 100.
     const Case cases[] = {
-        {1, "st", 300, 3, 3, 3, true, {{2, 5, 19}, {3, 21, 29}, {4, 31, 39}}},
-        {2, "nd", 200, 2, 1, 2, true, {{1, -19, -5}, {3, 5, 19}, {4, 21, 39}}},
-        {2, "nd", 200, 2, 3, 3, true, {{1, -19, -5}, {3, 5, 19}, {4, 21, 39}}},
-        {3, "rd", 100, 1, 0, 1, true, {{2, -19, -5}, {1, -39, -21}, {4, 5, 19}}},
-        {3, "rd", 100, 1, 2, 2, true, {{2, -19, -5}, {1, -39, -21}, {4, 5, 19}}},
-        {4, "th", 0, 0, 1, 1, false, {{3, -19, -5}, {2, -29, -21}, {1, -39, -31}}},
+        {1, "st", 300, 3, 3, 3, true},  {2, "nd", 200, 2, 1, 2, true},  {2, "nd", 200, 2, 3, 3, true},
+        {3, "rd", 100, 1, 0, 1, true},  {3, "rd", 100, 1, 2, 2, true},  {4, "th", 0, 0, 1, 1, false},
     };
     const float t = 95.3f;
     for (const Case& c : cases) {
@@ -97,13 +82,12 @@ TEST(SprintResults, RowsRewardsAndStarsByPlace) {
         EXPECT_EQ(times[c.rank - 1]->colour, kYellow);
 
         std::set<std::string> riders;
-        for (const Bot& bot : c.bots) {
-            const std::string prefix = std::to_string(bot.row) + ". ";
-            const std::string& row = names[bot.row - 1]->text();
-            ASSERT_EQ(row.rfind(prefix, 0), 0u) << row;
-            riders.insert(row.substr(prefix.size()));
-            EXPECT_TRUE(offsetShown(times[bot.row - 1]->text(), t, bot.lo, bot.hi))
-                << "row " << bot.row << " shows " << times[bot.row - 1]->text();
+        for (int row = 1; row <= 4; ++row) {
+            if (row == c.rank) continue;
+            const std::string prefix = std::to_string(row) + ". ";
+            const std::string& shown = names[row - 1]->text();
+            ASSERT_EQ(shown.rfind(prefix, 0), 0u) << shown;
+            riders.insert(shown.substr(prefix.size()));
         }
         EXPECT_EQ(riders.size(), 3u);
         for (const std::string& r : riders) EXPECT_TRUE(std::count(mm.botNames.begin(), mm.botNames.end(), r)) << r;
@@ -147,7 +131,29 @@ TEST(SprintResults, ShortRacesAndFewNamesStillFillTheTable) {
     EXPECT_EQ(riders.size(), 3u);
     EXPECT_TRUE(riders.count("Solo"));
     EXPECT_TRUE(race.scene.logged("botNames ran out"));
-    EXPECT_EQ(mm.timing1Txt->text(), "00 : 00 : 00");
+    EXPECT_EQ(mm.timing1Txt->text(), "--");  // a rider that never left the start has no time
+}
+
+// The table shows our rivals' real times: a rider who finished its own time, a rider still
+// on its way the time its pace gives for the whole stretch, marked as an estimate.
+TEST(SprintResults, RivalsShowTheirRealAndEstimatedTimes) {
+    FinishedRace race;
+    race.start();
+    std::vector<AI_Movement*>& riders = race.scene.opponents[0];
+    race.scene.runScaled(60.0);
+    riders[0]->completedRace = true;  // through the end of level 0 (path 2 .. 30)
+    race.scene.frame();
+    const float finishedAt = race.scene.rank->finishTimes[0];
+    EXPECT_NEAR(finishedAt, 60.1f, 0.1f);  // the clock started at "GO!", 0.1 s before
+    riders[1]->currentIndex = 16;  // half of the stretch in 100 s: 200 s for all of it
+    race.finish(100.0f, 2);
+
+    Menu_Manager& mm = race.mm();
+    EXPECT_EQ(mm.timing1Txt->text(), raceTimeText(finishedAt));
+    EXPECT_EQ(mm.timing2Txt->text(), raceTimeText(100.0f));
+    EXPECT_EQ(mm.timing3Txt->text(), "预计 " + raceTimeText(200.0f));
+    EXPECT_EQ(mm.timing4Txt->text(), "--");
+    EXPECT_EQ(mm.rank2Txt->text(), "2. 你");
 }
 
 TEST(SprintResults, PlaceOutsideTheFieldCountsAsLost) {
