@@ -21,6 +21,7 @@
 #include "adverts/ad_empty.h"
 #include "app/run_script.h"
 #include "app/scene_timings.h"
+#include "app/graphics_benchmark.h"
 #include "app/store_json.h"
 #include "app/toast_overlay.h"
 #include "app/ui_dump.h"
@@ -46,6 +47,7 @@
 #include "platform/desktop_host.h"
 #include "platform/desktop_permissions.h"
 #include "platform/sqlite_store.h"
+#include "shell/player_settings.h"
 #include "platform/store_lock.h"
 #include "platform/store_path.h"
 #include "platform/system_local_clock.h"
@@ -287,6 +289,32 @@ std::string checkRaceChoices(const LaunchOptions& o, const content::GameData& da
     return {};
 }
 
+// The player's display and graphics settings on the window, and at the first plain start in a
+// window the self-benchmark that picks the graphics preset. Runs that record pictures keep
+// the window as the command line made it, so their pictures repeat.
+void setUpDisplay(engine::World& world, engine::SdlWindowHost& window, content::GameData& data,
+                  platform::KeyValueStore& store, const LaunchOptions& options, bool scripted) {
+    world.services().set<engine::DisplayControl>(&window);
+    if (!options.screenshots.empty()) return;
+    if (const auto display = shell::settings::loadDisplay(store)) window.applyDisplay(*display);
+    const bool firstStart = shell::settings::benchmarkRecord(store).empty();
+    const bool plainRun = !scripted && !data.autopilot;
+    const bool benchmark = options.selfBenchmark == "always" || (options.selfBenchmark == "auto" && firstStart && plainRun);
+    if (benchmark) {
+        const app::GraphicsBenchmarkResult r = app::runGraphicsBenchmark(world, window, data);
+        if (r.completed) {
+            shell::settings::saveGraphics(store, engine::GraphicsSettings::of(r.chosen));
+            shell::settings::saveBenchmarkRecord(store, r.record());
+        }
+        std::string tried;
+        for (const auto& [preset, ms] : r.tried)
+            tried += engine::log::concat(tried.empty() ? "" : ", ", engine::presetName(preset), " ", ms, " ms");
+        engine::log::info("Graphics: self-benchmark chose ", engine::presetName(r.chosen), " in ", r.seconds, " s (scene ", r.loadSeconds, " s; ", tried,
+                          ")");
+    }
+    if (const auto graphics = shell::settings::loadGraphics(store)) window.applyGraphics(*graphics);
+}
+
 }  // namespace
 
 int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
@@ -487,6 +515,7 @@ int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
 
     app::RaceWatch watch(world);
     registerGameScenes(world);
+    if (window) setUpDisplay(world, *window, data, *opened.store, options, script.has_value());
     world.scenes().loadScene(scene);
     // After the scene's physics, so each line shows the bodies after their step.
     std::optional<app::RaceTrace> trace;

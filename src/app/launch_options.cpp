@@ -123,6 +123,10 @@ ParseOutcome buildAndParse(int argc, const char* const* argv, const std::vector<
     cli.add_option("--host-reward", o.hostReward,
                    "What the desktop advert host answers to a rewarded advert: reward, fail or none")
         ->check(CLI::IsMember({"reward", "fail", "none"}));
+    cli.add_option("--self-benchmark", o.selfBenchmark,
+                   "The graphics self-benchmark of the first start in a window: auto (once, in a plain window "
+                   "run), always, or never")
+        ->check(CLI::IsMember({"auto", "always", "never"}));
     cli.add_option("--data", o.dataDir,
                    "Game data folder (default: share/motostreet/data beside the installed program, else the "
                    "source tree's data/ from a build)");

@@ -39,6 +39,7 @@ struct LaunchOptions {
     std::string ghostPath;              // race against this replay's run; empty: the level's best
     std::string scriptPath;             // timed inputs (app/run_script.h); empty: none
     std::string hostReward = "reward";  // the desktop host's answer to a rewarded advert
+    std::string selfBenchmark = "auto"; // the graphics self-benchmark: auto, always, never
     std::string dataDir;                // empty: located (content/loaders/data_dir.h)
     std::string language;               // "zh" or "en" for this run only; empty: the stored setting
     bool summary = false;               // print one JSON object on stdout at exit

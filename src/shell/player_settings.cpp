@@ -22,6 +22,9 @@ constexpr const char* kTouchPedalsKey = "SET_TouchPedals";
 constexpr const char* kManualGearKey = "SET_ManualGear";
 constexpr const char* kVolumeKey = "SET_Volume";
 constexpr const char* kHudKey = "SET_Hud";
+constexpr const char* kDisplayKey = "SET_Display";
+constexpr const char* kGraphicsKey = "SET_Graphics";
+constexpr const char* kBenchKey = "SET_GfxBench";
 
 std::string bindKey(engine::Action a) { return kBindPrefix + std::string(engine::actionName(a)); }
 
@@ -189,6 +192,37 @@ HudSettings loadHud(const platform::KeyValueStore& store) {
 void saveHud(platform::KeyValueStore& store, const HudSettings& hud) {
     store.setString(kHudKey, "scale=" + std::to_string(std::clamp(hud.scalePercent, 75, 150)) +
                                  " mph=" + (hud.mph ? "1" : "0") + " palette=" + (hud.colourBlind ? "1" : "0"));
+}
+
+std::optional<engine::DisplaySettings> loadDisplay(const platform::KeyValueStore& store) {
+    const std::string text = store.getString(kDisplayKey);
+    if (text.empty()) return std::nullopt;
+    std::string error;
+    auto d = engine::DisplaySettings::parse(text, error);
+    if (!d) reportBad(kDisplayKey, error);
+    return d;
+}
+
+void saveDisplay(platform::KeyValueStore& store, const engine::DisplaySettings& display) {
+    store.setString(kDisplayKey, display.text());
+}
+
+std::optional<engine::GraphicsSettings> loadGraphics(const platform::KeyValueStore& store) {
+    const std::string text = store.getString(kGraphicsKey);
+    if (text.empty()) return std::nullopt;
+    std::string error;
+    auto g = engine::GraphicsSettings::parse(text, error);
+    if (!g) reportBad(kGraphicsKey, error);
+    return g;
+}
+
+void saveGraphics(platform::KeyValueStore& store, const engine::GraphicsSettings& graphics) {
+    store.setString(kGraphicsKey, graphics.text());
+}
+
+std::string benchmarkRecord(const platform::KeyValueStore& store) { return store.getString(kBenchKey); }
+void saveBenchmarkRecord(platform::KeyValueStore& store, const std::string& record) {
+    store.setString(kBenchKey, record);
 }
 
 void applyStoredSettings(engine::World& world) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/audio/audio_system.h"
 #include "engine/input/action_bindings.h"
 #include "engine/input/analogue_response.h"
+#include "engine/window/display_settings.h"
 
 namespace engine {
 class Input;
@@ -25,6 +27,10 @@ class KeyValueStore;
 //                                        drive; 1: always shown
 //   "SET_ManualGear"             int     1: the player's bike shifts by hand (Page Up / Down)
 //   "SET_Volume"                 string  "master=100 music=100 effects=100" (per cent)
+//   "SET_Display"                string  DisplaySettings::text(): mode, size, vsync, cap, scale
+//   "SET_Graphics"               string  GraphicsSettings::text(): preset and its values
+//   "SET_GfxBench"               string  the first start's self-benchmark: "preset=high ms=9.8"
+//                                        (frame time of the chosen preset); never run again
 //   "SET_Hud"                    string  "scale=100 mph=0 palette=0" (per cent; 1: miles per
 //                                        hour; 1: the colour-blind-safe palette)
 namespace shell::settings {
@@ -60,6 +66,15 @@ struct HudSettings {
 };
 HudSettings loadHud(const platform::KeyValueStore& store);
 void saveHud(platform::KeyValueStore& store, const HudSettings& hud);
+
+// Empty until the player (or the self-benchmark) stored one.
+std::optional<engine::DisplaySettings> loadDisplay(const platform::KeyValueStore& store);
+void saveDisplay(platform::KeyValueStore& store, const engine::DisplaySettings& display);
+std::optional<engine::GraphicsSettings> loadGraphics(const platform::KeyValueStore& store);
+void saveGraphics(platform::KeyValueStore& store, const engine::GraphicsSettings& graphics);
+// The self-benchmark's record; empty before it ran.
+std::string benchmarkRecord(const platform::KeyValueStore& store);
+void saveBenchmarkRecord(platform::KeyValueStore& store, const std::string& record);
 
 // Everything above that an engine service holds, from the store into the world's Input and
 // AudioSystem (either may be missing).

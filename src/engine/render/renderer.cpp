@@ -77,7 +77,8 @@ struct Renderer::Impl {
     ~Impl();
     bool build(std::string& error);
     void ensureShadowMap(int size);
-    void renderFrame(Renderer& owner, World& world, glm::ivec2 size);
+    // Draws at `size` and stretches the picture to `output` (the window's drawable size).
+    void renderFrame(Renderer& owner, World& world, glm::ivec2 size, glm::ivec2 output);
     void drawMesh(const GpuMesh& gpu);
 };
 
@@ -188,7 +189,7 @@ void setFog(GlProgram& p, const EnvironmentSettings& env) {
 
 }  // namespace
 
-void Renderer::Impl::renderFrame(Renderer& owner, World& world, glm::ivec2 size) {
+void Renderer::Impl::renderFrame(Renderer& owner, World& world, glm::ivec2 size, glm::ivec2 output) {
     const RendererSettings& settings = owner.settings;
     ++frameIndex;
     if (frameIndex % 120 == 0) meshes.sweep();
@@ -290,7 +291,8 @@ void Renderer::Impl::renderFrame(Renderer& owner, World& world, glm::ivec2 size)
             glFlush();
         }
 
-        const bool post = cam->blur || cam->depthOfField || (cam->grayscale && cam->grayscaleAmount > 0.0f);
+        const bool post = settings.postFilters &&
+                          (cam->blur || cam->depthOfField || (cam->grayscale && cam->grayscaleAmount > 0.0f));
         RenderTarget& target = post ? scene : frame;
         if (post) scene.ensure(size, RenderTarget::Depth::Texture);
         glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
@@ -536,7 +538,8 @@ void Renderer::Impl::renderFrame(Renderer& owner, World& world, glm::ivec2 size)
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, output.x, output.y, GL_COLOR_BUFFER_BIT,
+                      size == output ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     haveFrame = true;
@@ -556,7 +559,9 @@ void Renderer::render(World& world, glm::ivec2 size) {
     if (size.x <= 0 || size.y <= 0) return;  // minimised
     const auto start = std::chrono::steady_clock::now();
     impl_->stats = {};
-    impl_->renderFrame(*this, world, size);
+    const float scale = std::isfinite(settings.renderScale) ? std::clamp(settings.renderScale, 0.5f, 1.0f) : 1.0f;
+    const glm::ivec2 drawn = glm::max(glm::ivec2(glm::vec2(size) * scale + 0.5f), glm::ivec2(1));
+    impl_->renderFrame(*this, world, drawn, size);
     impl_->stats.litPrograms = static_cast<int>(impl_->lit.size());
     impl_->stats.cpuMilliseconds =
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -17,6 +17,8 @@ struct RendererSettings {
     int shadowMapSize = 1024;      // texels per side
     float shadowDistance = 70.0f;  // metres ahead of the camera that the shadow map covers
     int maxLights = 16;            // point and spot lights kept per frame, strongest near the camera first
+    bool postFilters = true;       // the cameras' blur, depth of field and grayscale; off: a plain picture
+    float renderScale = 1.0f;      // 0.5 .. 1: the picture is drawn at this share of the window and stretched
 };
 
 // What the last frame cost; the benchmark prints it.

@@ -1,5 +1,6 @@
 #include "engine/window/sdl_window_host.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <SDL.h>
@@ -96,6 +97,10 @@ std::unique_ptr<SdlWindowHost> SdlWindowHost::create(const WindowDef& def, Input
         return nullptr;
     }
     host->fullscreen_ = def.fullscreen;
+    host->windowedSize_ = {def.width, def.height};
+    host->display_.mode = def.fullscreen ? DisplaySettings::Mode::Borderless : DisplaySettings::Mode::Windowed;
+    host->display_.size = {def.width, def.height};
+    host->display_.vsync = def.vsync;
     host->fixedFrameSeconds_ = def.fixedFrameSeconds;
 
     host->gles_ = def.preferGles;
@@ -117,6 +122,7 @@ std::unique_ptr<SdlWindowHost> SdlWindowHost::create(const WindowDef& def, Input
     } else {
         SDL_GL_SetSwapInterval(0);
     }
+    host->vsyncOn_ = def.vsync;
     const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     log::info("Window: ", rendererName, ", ", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 
@@ -161,13 +167,68 @@ void SdlWindowHost::refreshSurface() {
 }
 
 void SdlWindowHost::setFullscreen(bool fullscreen) {
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
-        fullscreen_ = fullscreen;
-    } else {
-        log::warning("Window: ", sdlError("cannot change full screen"));
+    DisplaySettings d = display_;
+    d.mode = fullscreen ? DisplaySettings::Mode::Borderless : DisplaySettings::Mode::Windowed;
+    applyDisplay(d);
+}
+
+void SdlWindowHost::applyDisplay(const DisplaySettings& wanted) {
+    DisplaySettings d = wanted;
+    if (d.size.x <= 0 || d.size.y <= 0) d.size = windowedSize_;
+    Uint32 flags = 0;
+    if (d.mode == DisplaySettings::Mode::Borderless) flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (d.mode == DisplaySettings::Mode::Exclusive) {
+        // The screen's own mode nearest the size asked for.
+        SDL_DisplayMode want{}, got{};
+        want.w = d.size.x;
+        want.h = d.size.y;
+        const int screen = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        if (SDL_GetClosestDisplayMode(screen, &want, &got) && SDL_SetWindowDisplayMode(window_, &got) == 0) {
+            d.size = {got.w, got.h};
+            flags = SDL_WINDOW_FULLSCREEN;
+        } else {
+            log::warning("Window: ", sdlError("no exclusive mode near the size asked for"), "; borderless instead");
+            d.mode = DisplaySettings::Mode::Borderless;
+            flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
     }
+    if (SDL_SetWindowFullscreen(window_, flags) != 0) {
+        log::warning("Window: ", sdlError("cannot change the window mode"));
+        d.mode = display_.mode;
+    }
+    if (d.mode == DisplaySettings::Mode::Windowed) {
+        SDL_SetWindowSize(window_, d.size.x, d.size.y);
+        windowedSize_ = d.size;
+    }
+    fullscreen_ = d.mode != DisplaySettings::Mode::Windowed;
+    if (d.vsync != display_.vsync || d.vsync != vsyncOn_) {
+        if (!d.vsync)
+            SDL_GL_SetSwapInterval(0);
+        else if (SDL_GL_SetSwapInterval(-1) != 0)
+            SDL_GL_SetSwapInterval(1);  // adaptive when the driver has it
+        vsyncOn_ = d.vsync;
+    }
+    d.frameCap = std::clamp(d.frameCap, 0, 1000);
+    d.renderScalePercent = std::clamp(d.renderScalePercent, 50, 100);
+    renderer_->settings.renderScale = static_cast<float>(d.renderScalePercent) / 100.0f;
+    display_ = d;
     refreshSurface();
 }
+
+std::vector<glm::ivec2> SdlWindowHost::resolutions() const {
+    std::vector<glm::ivec2> sizes;
+    const int screen = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    for (int i = 0; i < SDL_GetNumDisplayModes(screen); ++i) {
+        SDL_DisplayMode m{};
+        if (SDL_GetDisplayMode(screen, i, &m) != 0) continue;
+        const glm::ivec2 size{m.w, m.h};
+        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+    }
+    std::sort(sizes.begin(), sizes.end(), [](glm::ivec2 a, glm::ivec2 b) { return a.x * a.y > b.x * b.y; });
+    return sizes;
+}
+
+void SdlWindowHost::applyGraphics(const GraphicsSettings& settings) { settings.applyTo(renderer_->settings); }
 
 bool SdlWindowHost::beginFrame(float& frameSeconds) {
     backend_->beginFrame();
@@ -192,6 +253,15 @@ bool SdlWindowHost::beginFrame(float& frameSeconds) {
 void SdlWindowHost::endFrame(World& world) {
     renderer_->render(world, drawableSize());
     SDL_GL_SwapWindow(window_);
+    // The frame cap waits out the rest of the frame's share of a second.
+    if (display_.frameCap > 0 && fixedFrameSeconds_ <= 0.0f) {
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        const Uint64 due = lastCounter_ + frequency / static_cast<Uint64>(display_.frameCap);
+        for (Uint64 now = SDL_GetPerformanceCounter(); now < due; now = SDL_GetPerformanceCounter()) {
+            const Uint64 ms = (due - now) * 1000 / frequency;
+            if (ms >= 2) SDL_Delay(static_cast<Uint32>(ms - 1));
+        }
+    }
 }
 
 std::string SdlWindowHost::saveScreenshot(const std::string& path) const { return renderer_->saveScreenshot(path); }

@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/main_loop.h"
+#include "engine/window/display_settings.h"
 
 struct SDL_Window;
 
@@ -47,7 +48,7 @@ struct WindowDef {
 // presses are seen by every callback of the frame) and measures the time since the last
 // frame; the world then runs its frame; endFrame draws it and swaps. Closing the window
 // ends the loop.
-class SdlWindowHost : public FrameHost {
+class SdlWindowHost : public FrameHost, public DisplayControl {
 public:
     // Whether a window can be opened here (SDL's video subsystem starts and sees a display).
     // When not, reason says why in one line, such as "no display: DISPLAY is not set".
@@ -70,6 +71,13 @@ public:
     // (a bad path is refused before anything is read).
     std::string saveScreenshot(const std::string& path) const;
 
+    // DisplayControl: the mode, size, vsync, frame cap and render scale at once; a mode the
+    // screen refuses is logged and the window stays as it was.
+    void applyDisplay(const DisplaySettings& settings) override;
+    const DisplaySettings& display() const override { return display_; }
+    std::vector<glm::ivec2> resolutions() const override;
+    void applyGraphics(const GraphicsSettings& settings) override;
+
     void setFullscreen(bool fullscreen);
     bool fullscreen() const { return fullscreen_; }
     glm::ivec2 drawableSize() const;
@@ -89,6 +97,9 @@ private:
     std::uint64_t lastCounter_ = 0;
     float fixedFrameSeconds_ = 0.0f;
     Input* input_ = nullptr;
+    DisplaySettings display_;
+    bool vsyncOn_ = true;
+    glm::ivec2 windowedSize_{1280, 720};
     bool fullscreen_ = false;
     bool closed_ = false;
     bool gles_ = false;
