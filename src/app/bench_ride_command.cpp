@@ -31,6 +31,9 @@ struct RideOptions {
     float steer = 0.0f;
     std::optional<double> brakeFrom;
     std::optional<double> handbrakeFrom;
+    std::optional<float> brakeAtSpeed;  // brake from the first step that reaches this speed
+    std::optional<double> boostFrom;
+    std::optional<float> boostAtSpeed;  // boost from the first step that reaches this speed
     std::string dataDir;
 };
 
@@ -48,7 +51,8 @@ std::optional<RideOptions> parse(const std::vector<std::string>& args, std::ostr
                  "motostreet bench-ride"};
     RideOptions o;
     int bike = 0;
-    double brakeFrom = 0.0, handbrakeFrom = 0.0;
+    double brakeFrom = 0.0, handbrakeFrom = 0.0, boostFrom = 0.0;
+    float brakeAtSpeed = 0.0f, boostAtSpeed = 0.0f;
     auto* bikeOption = cli.add_option("--bike", bike, "Bike N (from 0) of bikes.json; default: the default tuning")
                            ->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", o.seconds, "Seconds of physics time to ride (default 30)")
@@ -60,6 +64,14 @@ std::optional<RideOptions> parse(const std::vector<std::string>& args, std::ostr
                             ->check(CLI::NonNegativeNumber);
     auto* handbrakeOption = cli.add_option("--handbrake-from", handbrakeFrom, "Handbrake from this time, seconds")
                                 ->check(CLI::NonNegativeNumber);
+    auto* brakeAtOption =
+        cli.add_option("--brake-at-speed", brakeAtSpeed, "Full brake from the first step at or above this speed")
+            ->check(CLI::PositiveNumber);
+    auto* boostOption = cli.add_option("--boost-from", boostFrom, "Boost (shift held) from this time, seconds")
+                            ->check(CLI::NonNegativeNumber);
+    auto* boostAtOption =
+        cli.add_option("--boost-at-speed", boostAtSpeed, "Boost from the first step at or above this speed")
+            ->check(CLI::PositiveNumber);
     cli.add_option("--data", o.dataDir, "Data folder (default: the source tree's data/ when run from the build)")
         ->check(CLI::ExistingDirectory);
     try {
@@ -77,6 +89,9 @@ std::optional<RideOptions> parse(const std::vector<std::string>& args, std::ostr
     if (bikeOption->count() > 0) o.bike = bike;
     if (brakeOption->count() > 0) o.brakeFrom = brakeFrom;
     if (handbrakeOption->count() > 0) o.handbrakeFrom = handbrakeFrom;
+    if (brakeAtOption->count() > 0) o.brakeAtSpeed = brakeAtSpeed;
+    if (boostOption->count() > 0) o.boostFrom = boostFrom;
+    if (boostAtOption->count() > 0) o.boostAtSpeed = boostAtSpeed;
     return o;
 }
 
@@ -127,14 +142,20 @@ int runBenchRide(const std::vector<std::string>& args, std::ostream& out, std::o
     out << "t,speed,rpm,gear,neutral,x,y,z\n";
     const float step = world.time().fixedDeltaTime;
     const auto steps = static_cast<long>(o->seconds / step + 0.5);
+    bool brakeSpeedReached = false, boostSpeedReached = false;
     for (long i = 0; i < steps; ++i) {
         const double t = static_cast<double>(i) * step;
-        const bool braking = o->brakeFrom && t + 1e-6 >= *o->brakeFrom;
+        const float speed = bike.control->speed;
+        brakeSpeedReached = brakeSpeedReached || (o->brakeAtSpeed && speed >= *o->brakeAtSpeed);
+        boostSpeedReached = boostSpeedReached || (o->boostAtSpeed && speed >= *o->boostAtSpeed);
+        const bool braking = (o->brakeFrom && t + 1e-6 >= *o->brakeFrom) || brakeSpeedReached;
         const bool handbrake = o->handbrakeFrom && t + 1e-6 >= *o->handbrakeFrom;
+        const bool boosting = (o->boostFrom && t + 1e-6 >= *o->boostFrom) || boostSpeedReached;
         input.beginFrame();
         input.setAxis("Vertical", braking ? -1.0f : o->throttle);
         input.setAxis("Horizontal", o->steer);
         input.setKey(engine::Key::Space, handbrake);
+        input.setKey(engine::Key::LeftShift, boosting);
         world.tick(step);
         printRow(out, static_cast<double>(i + 1) * step, *bike.control);
     }
