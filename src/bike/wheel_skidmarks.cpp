@@ -10,7 +10,6 @@
 #include "engine/world.h"
 
 void WheelSkidmarks::start() {
-    skidCaller = node().root();
     wheel_col = getComponent<engine::WheelCollider>();
     skidmarks = world().findObjectOfType<Skidmarks>();
     if (!skidmarks) engine::log::info("No skidmarks object found. Skidmarks will not be drawn");
@@ -27,8 +26,7 @@ void WheelSkidmarks::fixedUpdate() {
         lastSkidmark = -1;
         return;
     }
-    const engine::Node* bike = skidCaller.get();
-    const engine::RigidBody* body = bike ? bike->getComponent<engine::RigidBody>() : nullptr;
+    const engine::RigidBody* body = wheel->attachedRigidbody();
     const glm::vec3 velocity = body ? body->velocity() : glm::vec3(0.0f);
     // Two physics steps ahead along the bike's motion, where the tyre will be when drawn.
     const glm::vec3 point = hit.point + velocity * 2.0f * time().fixedDeltaTime;

@@ -14,10 +14,10 @@ class Skidmarks;
 // Lays the tyre mark of one wheel: on the wheel collider's node, every physics step while
 // enabled (the bike's effects enable it while the wheel is on the ground), it adds a section
 // to the scene's Skidmarks whenever the tyre slides sideways harder than startSlipValue.
-// It only reads the wheel and the bike's body.
+// It only reads the wheel and the body it is mounted on (the wheel's attached rigid body:
+// the top of a race bike's hierarchy is a group node without one).
 class WheelSkidmarks : public engine::Component {
 public:
-    engine::Weak<engine::Node> skidCaller;  // the bike's root node; its body gives the velocity
     float startSlipValue = 0.4f;            // sideways slip (radians) above which a mark is laid
 
     std::int32_t lastMark() const { return lastSkidmark; }

@@ -66,6 +66,30 @@ TEST(WheelSkidmarks, ASlidingTyreLaysSectionsAtHalfItsSlipAndAGrippingOneEndsThe
     EXPECT_GT(laid, 3);
 }
 
+// In a race the bikes sit under a group node ("PlayerBikes") without a body: the lead must
+// come from the bike's own body all the same.
+TEST(WheelSkidmarks, AMarkLeadsTheContactByTwoStepsOfTheBikesOwnMotionUnderAGroupNode) {
+    BikeWorld w;
+    engine::Node* group = w.world.createNode("PlayerBikes");
+    BikeControl& bike = *content::buildBike(w.world, defaultBikeEntry(), {0.0f, 0.0f, 0.0f}, 0.0f, group).control;
+    Skidmarks& marks = addSkidmarks(w.world);
+    w.step(30);
+    marksOf(frontWheel(bike))->setEnabled(false);
+    const glm::vec3 velocity{6.0f, 0.0f, 0.0f};
+    bike.rigidbody()->setVelocity(velocity);
+    w.step();
+    engine::WheelHit hit;
+    ASSERT_TRUE(rearWheel(bike).getGroundHit(hit));
+    ASSERT_GT(std::fabs(hit.sidewaysSlip), 0.4f);
+    const glm::vec3 moving = bike.rigidbody()->velocity();
+    w.step();
+    const WheelSkidmarks& rear = *marksOf(rearWheel(bike));
+    ASSERT_NE(rear.lastMark(), -1);
+    const glm::vec3 lead = marks.section(rear.lastMark()).pos - hit.point;
+    EXPECT_NEAR(lead.x, moving.x * 2.0f * BikeWorld::kStep, 0.02f);
+    EXPECT_GT(lead.x, 0.1f);
+}
+
 TEST(WheelSkidmarks, SlipAtTheThresholdLaysNothing) {
     BikeWorld w;
     BikeControl& bike = w.addBike();
