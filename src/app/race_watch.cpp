@@ -95,6 +95,10 @@ void RaceWatch::afterUpdate() {
             Opponent& o = opponents_[i];
             o.crawlResets = ai->crawlResets;
             o.fallResets = ai->fallResets;
+            if (const BikeControl* b = n->getComponent<BikeControl>()) {
+                if (b->crash && !o.wasCrashed) ++o.crashes;
+                o.wasCrashed = b->crash;
+            }
             if (begun_ && !o.completed && ai->completedRace) {
                 o.completed = true;
                 o.time = now - goTime_;
@@ -155,6 +159,7 @@ nlohmann::ordered_json runSummary(engine::World& world, RaceWatch& watch) {
         j["resets"] = o.crawlResets + o.fallResets;
         j["crawl_resets"] = o.crawlResets;
         j["fall_resets"] = o.fallResets;
+        j["crashes"] = o.crashes;
         opponents.push_back(std::move(j));
     }
     out["opponents"] = std::move(opponents);

@@ -29,6 +29,8 @@ public:
         double time = 0.0;  // scaled seconds from "GO!" to completion
         int crawlResets = 0;
         int fallResets = 0;
+        int crashes = 0;           // times its bike went down
+        bool wasCrashed = false;  // down in the last frame
     };
 
     explicit RaceWatch(engine::World& world);
