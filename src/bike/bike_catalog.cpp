@@ -88,6 +88,9 @@ void readTuning(FieldReader& t, BikeControl::BikeSetting& s) {
     number(t, "shiftDownRPM", s.shiftDownRPM, kPositive);
     number(t, "shiftUpRPM", s.shiftUpRPM, kPositive);
     number(t, "stiffness", s.stiffness, kPositive);
+    // Slips of the tyre's rising grip: past the peak (0.4) the drive would spin the tyre again.
+    number(t, "driveSlip", s.driveSlip, Range{0.01f, 0.4f});
+    number(t, "boostSlip", s.boostSlip, Range{0.01f, 0.4f});
     t.get("automaticGear", s.automaticGear);
     number(t, "LimitBackwardSpeed", s.LimitBackwardSpeed, kPositive);
     number(t, "LimitForwardSpeed", s.LimitForwardSpeed, kPositive);

@@ -151,6 +151,11 @@ void BikeControl::ShiftDown() {
     shiftDelay = now + 0.1f;
 }
 
+float BikeControl::redlineSpeed(int gear) const {
+    const float ratio = std::fabs(gearRatio(bikeSetting, gear));
+    return ratio > 0.0f ? kRedline / ratio * 2.0f * mathf::kPi / 60.0f * bikeWheels.setting.Radius * kSpeedUnit : 0.0f;
+}
+
 void BikeControl::onCollisionEnter(const engine::Collision&) {
     if (bikeSounds.lowCrash) bikeSounds.lowCrash->play();
 }
@@ -214,6 +219,7 @@ void BikeControl::automaticGearbox() {
 void BikeControl::fixedUpdate() {
     if (broken_) return;
     const float dt = time().deltaTime();
+    dt_ = dt;
     speed = kSpeedUnit * glm::length(myRigidbody->velocity());
     holdBody();
     takeIntent();
@@ -334,8 +340,10 @@ void BikeControl::engineSpeed(float driveRPM) {
     motorRPM = rpm;
 }
 
-// Motor torque on the drive wheel and the steering of both. The throttle sets wantedRPM,
-// so it caps the drive wheel's speed rather than its torque.
+// Motor torque on the drive wheel and the steering of both. The throttle asks for an engine
+// rpm; the drive wheel is driven while the engine turns slower than that through the gear and
+// the tyre slips less than driveSlip (boostSlip under boost), with no more torque than holds it
+// there.
 void BikeControl::drive() {
     const int band = mathf::clamp(static_cast<int>(motorRPM / efficiencyTableStep), 0, 21);
     const float factor =  // negative in reverse
@@ -344,14 +352,14 @@ void BikeControl::drive() {
     for (WheelComponent& w : wheels) {
         engine::WheelCollider& col = *w.collider;
         if (w.drive) {
-            if (std::fabs(col.rpm()) > std::fabs(wantedRPM)) {
-                col.motorTorque = 0.0f;
-            } else if (brake || accel == 0.0f || NeutralGear) {
+            const float limit = driveTorqueLimit(w, dt_);
+            if (limit <= 0.0f || brake || accel == 0.0f || NeutralGear) {
                 col.motorTorque = 0.0f;
             } else if ((speed < bikeSetting.LimitForwardSpeed && currentGear > 0) ||
                        (speed < bikeSetting.LimitBackwardSpeed && currentGear == 0)) {
                 // A steady throttle builds the torque up toward ten times the factor.
-                col.motorTorque = factor + 0.9f * col.motorTorque;
+                const float built = factor + 0.9f * col.motorTorque;
+                col.motorTorque = mathf::clamp(built, -limit, limit);
             } else {
                 col.motorTorque = 0.0f;
                 col.brakeTorque = kOverLimitBrake;
@@ -359,6 +367,28 @@ void BikeControl::drive() {
         }
         col.steerAngle = steer * w.maxSteer / steerDivisor;
     }
+}
+
+// The most motor torque (N m, a magnitude) that brings the drive wheel up to its spin limit
+// in this step and holds it there against the tyre: the spin at which the engine reaches the
+// rpm the throttle asks for, or the traction slip ahead of the road, whichever is lower.
+float BikeControl::driveTorqueLimit(const WheelComponent& w, float dt) const {
+    const engine::WheelCollider& col = *w.collider;
+    const float ratio = std::fabs(gearRatio(bikeSetting, currentGear));
+    if (ratio <= 0.0f || col.radius <= 0.0f) return 0.0f;
+    const float engineSpin = std::fabs(wantedRPM) / ratio * 2.0f * mathf::kPi / 60.0f;
+    // Rolling speed along the drive direction: forward in a forward gear, backward in reverse.
+    const float along = glm::dot(myRigidbody->velocity(), node().forward()) * (currentGear == 0 ? -1.0f : 1.0f);
+    const float slip = shifting ? bikeSetting.boostSlip : bikeSetting.driveSlip;
+    const float roadSpin = (std::max(along, 0.0f) + slip * std::max(std::fabs(along), 4.0f)) / col.radius;
+    const float spinLimit = std::min(engineSpin, roadSpin);
+    const float spin = std::fabs(col.angularVelocity());
+    engine::WheelHit hit;
+    const float hold = col.getGroundHit(hit) ? col.forwardFriction.evaluate(slip) * col.forwardFriction.stiffness *
+                                                   hit.force * col.radius
+                                             : 0.0f;
+    const float inertia = 0.5f * col.mass * col.radius * col.radius;
+    return hold + inertia * (spinLimit - spin) / dt;
 }
 
 void BikeControl::wheelContact(int index, WheelComponent& w) {

@@ -91,6 +91,11 @@ public:
         float shiftUpRPM = 4000.0f;
         float idleRPM = 700.0f;
         float stiffness = 1.0f;  // tyre friction stiffness
+        // Longitudinal slip the drive lets the rear tyre run at, on the throttle and under
+        // boost: the drive wheel is held at most this far ahead of the road (a rider's throttle
+        // hand), so it pulls with the grip of that slip instead of spinning up to the limiter.
+        float driveSlip = 0.16f;
+        float boostSlip = 0.22f;
         bool automaticGear = true;
         std::vector<float> gears{-10.0f, 9.0f, 6.0f, 4.5f, 3.0f, 2.5f};  // 0 reverse, then forward
         float LimitBackwardSpeed = 60.0f;                                // speed units
@@ -167,6 +172,10 @@ public:
     float leanAngle() const { return MotorRotation; }
     const std::array<WheelComponent, 2>& wheelRecords() const { return wheels; }
     engine::RigidBody* rigidbody() const { return myRigidbody.get(); }
+    // Speed (units) at which the engine reaches its redline in `gear`, rolling without slip:
+    // above it the engine cannot drive the wheel. The bike's top speed is the lower of this in
+    // its top gear (reverse: gear 0) and its speed limit.
+    float redlineSpeed(int gear) const;
     // The bike lacked a reference it needs at creation and does nothing.
     bool broken() const { return broken_; }
     // Seconds until the righting reset may act again.
@@ -188,6 +197,7 @@ private:
     void boost(float dt);
     void engineSpeed(float driveRPM);
     void drive();
+    float driveTorqueLimit(const WheelComponent& w, float dt) const;
     void wheelContact(int index, WheelComponent& w);
 
     std::array<NodeRef, 4> Particle;  // per-wheel surface effect nodes, by wheel index
@@ -204,6 +214,7 @@ private:
     float shiftTime = 0.0f;
     float wantedRPM = 0.0f;
     float w_rotate = 0.0f;
+    float dt_ = 0.02f;  // the running physics step
     engine::Weak<engine::RigidBody> myRigidbody;
     bool shifting = false;
     float Wheelie = 0.0f;

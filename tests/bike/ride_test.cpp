@@ -20,6 +20,13 @@ void report(const char* what, double value) {
     testing::Test::RecordProperty(what, std::to_string(value));
 }
 
+// The engine cannot turn the wheel past its redline: the default tuning's fifth gear tops out
+// below its speed limit.
+float reachableTop(const BikeControl& b) {
+    const int top = static_cast<int>(b.bikeSetting.gears.size()) - 1;
+    return std::min(b.bikeSetting.LimitForwardSpeed, b.redlineSpeed(top));
+}
+
 // Full throttle until the bike reaches `speed`; false when it never does.
 bool rideUpTo(BikeWorld& w, BikeControl& b, float speed, float limit = 60.0f) {
     w.input.setKey(engine::Key::W, true);
@@ -30,7 +37,7 @@ TEST(Ride, FullThrottleRunsTheAutomaticUpThroughEveryGearToTopSpeed) {
     BikeWorld w;
     BikeControl& b = w.addRider(defaultBikeEntry(), kRunway);
     w.input.setKey(engine::Key::W, true);
-    const float limit = b.bikeSetting.LimitForwardSpeed;
+    const float limit = reachableTop(b);
     std::vector<int> gears;
     std::vector<double> shiftTimes;
     float top = 0.0f;
@@ -56,10 +63,10 @@ TEST(Ride, FullThrottleRunsTheAutomaticUpThroughEveryGearToTopSpeed) {
     EXPECT_EQ(b.bikeSounds.lowCrash->playCount(), 0);               // the body never touched the ground
 }
 
-TEST(Ride, FullBrakeFrom200StopsStraightOnLockedWheels) {
+TEST(Ride, FullBrakeFrom170StopsStraightOnLockedWheels) {
     BikeWorld w;
     BikeControl& b = w.addRider(defaultBikeEntry(), kRunway);
-    ASSERT_TRUE(rideUpTo(w, b, 200.0f));
+    ASSERT_TRUE(rideUpTo(w, b, 170.0f));
     const glm::vec3 from = b.node().position();
     const double t0 = w.now();
     const float v0 = b.speed / kUnit;
@@ -73,8 +80,8 @@ TEST(Ride, FullBrakeFrom200StopsStraightOnLockedWheels) {
         },
         60.0f));
     const float distance = glm::length(b.node().position() - from);
-    report("brake distance from 200 (m)", distance);
-    report("brake time from 200 (s)", w.now() - t0);
+    report("brake distance from 170 (m)", distance);
+    report("brake time from 170 (s)", w.now() - t0);
     EXPECT_TRUE(locked);
     // Between a 1 g stop and a 0.3 g one: the tyres' sliding grip decides.
     EXPECT_GT(distance, v0 * v0 / (2.0f * 9.81f * 1.0f));
@@ -107,7 +114,7 @@ TEST(Ride, BackwardThrottleReversesUpToTheBackwardLimit) {
     BikeWorld w;
     BikeControl& b = w.addRider();
     w.input.setKey(engine::Key::S, true);
-    const float limit = b.bikeSetting.LimitBackwardSpeed;
+    const float limit = std::min(b.bikeSetting.LimitBackwardSpeed, b.redlineSpeed(0));
     float top = 0.0f;
     for (int i = 0; i < 20 * 50; ++i) {
         w.step();
@@ -175,7 +182,7 @@ TEST(Ride, ABikeDrivenIntoTheWallAtFullSpeedStopsAtIt) {
     const content::TestGroundLayout& g = content::testGroundLayout();
     BikeWorld w;
     BikeControl& b = w.addRider(defaultBikeEntry(), {g.wallLaneX, 0.0f, g.wallZ - 2300.0f});
-    const float limit = b.bikeSetting.LimitForwardSpeed;
+    const float limit = reachableTop(b);
     w.input.setKey(engine::Key::W, true);
     float atWall = 0.0f, furthest = -1e9f;
     for (int i = 0; i < 60 * 50; ++i) {
