@@ -1,5 +1,6 @@
 #include "ai/ai_movement.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iomanip>
@@ -20,6 +21,13 @@ constexpr std::string_view kNodePrefix = "Node_";
 constexpr float kCrawlSpeed = 5.0f;             // speed units; at or below it the crawl timer runs
 constexpr float kSlowFraction = 0.1f;           // of maxAllowedSpeed: below it every order is cleared
 const glm::vec3 kDropHeight{0.0f, 1.0f, 0.0f};  // metres above a node where a rider is placed
+// The aim point comes closer as the rider slows: aimed nodeFollowDistance ahead in a hairpin
+// taken at walking pace, the line to it cuts across the inside barrier.
+constexpr float kLookAheadSeconds = 0.6f;
+constexpr float kMinFollowDistance = 6.0f;  // metres; about one node spacing
+constexpr float kSpeedUnit = 2.7f;          // speed units per m/s
+constexpr float kStallSeconds = 0.8f;       // at crawl speed with the throttle open: stopped by something
+constexpr float kBackOffSeconds = 1.2f;     // reversing away from it
 
 // Seven significant digits, no trailing zeros: 2 -> "2", 1.5 -> "1.5".
 std::string shortFloat(float v) {
@@ -187,6 +195,8 @@ bool AI_Movement::ResetPosition(ResetCause cause) {
     self.setActive(false);
     placeAt(*dropAt, *facing);
     speed = 1.0f;
+    stalled_ = 0.0f;
+    backOff_ = 0.0f;
     self.setActive(true);
     // A body switched off and on starts again at rest; keeping a fall's speed would throw
     // the bike straight off the road again.
@@ -232,8 +242,11 @@ void AI_Movement::update() {
     }
 
     const float d = glm::distance(self.position(), target->position());
+    const float followDistance =
+        std::clamp(bike->speed / kSpeedUnit * kLookAheadSeconds, std::min(kMinFollowDistance, nodeFollowDistance),
+                   nodeFollowDistance);
     if (local.z >= 0.0f) {
-        if (d > nodeFollowDistance) {
+        if (d > followDistance) {
             const float len = glm::length(local);
             if (len > 0.0f) bike->intent.steer = local.x / len;
         } else {
@@ -262,6 +275,22 @@ void AI_Movement::update() {
         // where neither the crawl nor the fall test ever brings it back; turn it round
         // towards the target on full lock instead.
         bike->intent.steer = local.x >= 0.0f ? 1.0f : -1.0f;
+    }
+
+    // Stopped against something: back away, the nose swinging towards the target.
+    const float dt = time().deltaTime();
+    if (backOff_ > 0.0f) {
+        backOff_ = std::max(0.0f, backOff_ - dt);
+        speed = -1.0f;
+        bike->intent.steer = local.x < 0.0f ? 1.0f : -1.0f;
+    } else if (bike->speed <= kCrawlSpeed && speed > 0.0f) {
+        stalled_ += dt;
+        if (stalled_ >= kStallSeconds) {
+            stalled_ = 0.0f;
+            backOff_ = kBackOffSeconds;
+        }
+    } else {
+        stalled_ = 0.0f;
     }
 
     // Crawl test.

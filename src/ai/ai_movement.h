@@ -19,8 +19,10 @@ enum class ResetCause { Crawl, Fall };
 
 // Drives one computer rider along its racing path. It sits on the bike node beside the bike's
 // BikeControl and its AI_Bike_Settings and only writes the steer and throttle of the bike's
-// intent, once per frame; the bike's own step does the riding. A two-state throttle: full below the steering band's speed cap,
-// full brake at or above it, with speed nodes able to force either.
+// intent, once per frame; the bike's own step does the riding. A two-state throttle: full below
+// the steering band's speed cap, full brake at or above it, with speed nodes able to force
+// either. A rider stopped against a barrier or another bike backs away, turning towards its
+// target, before it tries again; only one that stays stuck is put back on its path.
 //
 // Path indices: in a forward race currentIndex is the node aimed at and the race is complete
 // at endIndex; in a reverse race the rider aims at node currentIndex - 1 and completes once
@@ -103,4 +105,6 @@ private:
 
     unsigned faults_ = 0;
     bool ready_ = false;
+    float stalled_ = 0.0f;  // seconds at crawl speed with the throttle open
+    float backOff_ = 0.0f;  // seconds left of backing away from what stopped the rider
 };

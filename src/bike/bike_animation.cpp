@@ -23,6 +23,9 @@ constexpr float kCrashSpeed = 50.0f;       // bike speed units; strictly faster 
 constexpr float kProbeLength = 1.0f;       // metres
 constexpr float kRecoveryLift = 10000.0f;  // newtons over one step, up
 constexpr float kLeftFootSpeed = 30.0f;    // below it the left foot may reach for the ground
+// A surface whose normal is within 50 degrees of straight up is ground the wheels roll onto (a
+// ramp's rise, a hill, the road met at a landing), not something the bike runs into.
+constexpr float kRideableNormalY = 0.64f;
 }  // namespace
 
 void BikeAnimation::awake() {
@@ -102,6 +105,7 @@ const engine::Node* BikeAnimation::probeHit() const {
                           engine::QueryTriggers::Collide))
         return nullptr;
     if (hit.collider->isTrigger) return nullptr;
+    if (hit.normal.y >= kRideableNormalY) return nullptr;
     const engine::Node* struck = hit.node();
     return struck->isChildOf(myBike.get()) || struck->isChildOf(player.get()) ? nullptr : struck;
 }

@@ -19,8 +19,8 @@ class RiderRagdoll;
 // Animates the rider of a bike and decides when the rider falls off. It sits on the rider's
 // root node (`player`, with the Animator, the RiderPose and the RiderRagdoll). Every frame it
 // feeds the animator "speed", "right" and "grounded" from the bike and casts a 1 m probe ahead
-// of `eventPoint`: a solid collider there while the bike is faster than speed 50 throws the
-// rider off as a ragdoll and marks the bike crashed; RestTime seconds after the last such hit
+// of `eventPoint`: a solid collider there, other than ground the wheels can roll onto, while the
+// bike is faster than speed 50 throws the rider off as a ragdoll and marks the bike crashed; RestTime seconds after the last such hit
 // the rider is back on the bike and the bike upright. In the inverse-kinematics pass it pins
 // the hands to the grips and the feet to the pegs (`IKPoints`).
 class BikeAnimation : public engine::Component {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -73,6 +75,8 @@ TEST_P(LevelRace, AllThreeOpponentsFinishCloseButNotTogether) {
     ASSERT_EQ(results.size(), 3u);
     std::vector<double> times;
     for (const OpponentRace::Result& r : results) {
+        std::printf("[level %d] %s: %.2f s, %d crawl and %d fall resets\n", level, r.name.c_str(), r.time,
+                    r.crawlResets, r.fallResets);
         EXPECT_TRUE(r.completed) << r.name;
         EXPECT_LE(r.resets(), 3) << r.name << ": " << r.crawlResets << " crawl, " << r.fallResets << " fall resets";
         if (r.completed) times.push_back(r.time);
