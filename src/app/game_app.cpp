@@ -17,6 +17,7 @@
 #include "replay/data_fingerprint.h"
 #include "replay/recording_context.h"
 #include "replay/replay_library.h"
+#include "replay/replay_viewer.h"
 #include "app/run_clock.h"
 #include "adverts/ad_empty.h"
 #include "app/run_script.h"
@@ -456,14 +457,25 @@ int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
         recording.finished = replayRun->finished;
     } else {
         recording.finished = [&](replay::ReplayFile&& file) {
+            auto kept = std::make_shared<const replay::ReplayFile>(std::move(file));
+            recording.last = kept;
             if (!options.recordPath.empty()) {
-                library->saveCopy(options.recordPath, file);
+                library->saveCopy(options.recordPath, *kept);
                 recordWritten = true;
             }
-            if (library) library->save(std::move(file));
+            library->save(*kept);
         };
     }
-    if (library || replayRun || !options.recordPath.empty()) world.services().set<replay::RecordingContext>(&recording);
+    if (!replayRun || replayRun->feed) world.services().set<replay::RecordingContext>(&recording);
+    // What the playback scene shows: set by the results and the level list, or by the
+    // replay command.
+    replay::PlaybackRequest playback;
+    if (replayRun && replayRun->watch) {
+        playback.file = replayRun->watch;
+        playback.quitOnBack = true;
+    }
+    world.services().set<replay::PlaybackRequest>(&playback);
+    if (library) world.services().set<replay::ReplayLibrary>(&*library);
 
     std::unique_ptr<engine::SdlWindowHost> window;
     if (!headless) {

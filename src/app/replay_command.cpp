@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/game_app.h"
+#include "app/launch_options.h"
 #include "content/loaders/data_dir.h"
 #include "content/scenes/game_scenes.h"
 #include "platform/key_value_store.h"
@@ -176,6 +177,9 @@ int runReplayCommand(const std::vector<std::string>& args, std::ostream& out, st
     cli.add_option("--data", dataDir, "Data folder to use (default: located as for the game)");
     cli.add_option("--trace", tracePath, "With --verify: the re-simulation's trace, as the game's --trace writes it");
     cli.add_flag("--verbose", verbose, "Keep the debug log on");
+    cli.allow_extras();
+    cli.footer("Watching takes the game's window options too: --window-size, --screenshot/--at, --script, "
+               "--headless, --max-sim-seconds, --frames.");
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         cli.parse(reversed);
@@ -188,8 +192,19 @@ int runReplayCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 1;
     }
     if (verifyOnly) return verify(file, *read.file, dataDir, tracePath, verbose, out, err);
-    err << "motostreet: replay: watching needs the playback screen, which this build lacks; use --verify\n";
-    return 1;
+
+    // Watching: the game's own options (window, screenshots, script) start the playback scene.
+    std::vector<std::string> argv{"motostreet", "--scene", "Replay"};
+    if (!dataDir.empty()) argv.insert(argv.end(), {"--data", dataDir});
+    if (verbose) argv.push_back("--verbose");
+    for (const std::string& extra : cli.remaining()) argv.push_back(extra);
+    std::vector<const char*> raw;
+    for (const std::string& a : argv) raw.push_back(a.c_str());
+    const ParseOutcome parsed = parseLaunchOptions(static_cast<int>(raw.size()), raw.data(), gameSceneNames());
+    if (!parsed.options) return parsed.exitCode;
+    ReplayRun run;
+    run.watch = std::make_shared<const replay::ReplayFile>(std::move(*read.file));
+    return runGame(*parsed.options, &run);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "replay/replay_file.h"
 
@@ -21,6 +22,8 @@ struct ReplayRun {
     std::function<void(const replay::PoseSample&)> sampled;
     std::function<void(replay::ReplayFile&&)> finished;
     std::function<void(platform::KeyValueStore&, const content::GameData&)> prepareStore;
+    // Watching: the recording the playback scene shows; "back" then ends the game.
+    std::shared_ptr<const replay::ReplayFile> watch;
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "replay/replay_file.h"
@@ -22,6 +23,8 @@ struct RecordingContext {
     const ReplayFile* feed = nullptr;
     // Called once, in the frame the results come; may hand the file to another thread.
     std::function<void(ReplayFile&&)> finished;
+    // The race last finished, for the results' replay button; set by `finished`'s owner.
+    std::shared_ptr<const ReplayFile> last;
     // Called at every pose sample with the sample just taken (the check compares it).
     std::function<void(const PoseSample&)> sampled;
 };

@@ -15,6 +15,7 @@
 #include "content/scenes/race_camera.h"
 #include "content/scenes/race_scene.h"
 #include "content/scenes/scene_physics.h"
+#include "content/scenes/replay_scene.h"
 #include "content/track/track_builder.h"
 #include "content/track/track_visuals.h"
 #include "engine/log.h"
@@ -116,12 +117,22 @@ void buildMainGame(engine::SceneBuild& build) {
     content::buildRaceScene(build, *data);
 }
 
+void buildReplay(engine::SceneBuild& build) {
+    engine::World& world = build.world();
+    world.createNode("Physics")->addComponent<content::ScenePhysics>(world);
+    if (const content::GameData* data = world.services().get<content::GameData>())
+        content::buildReplayScene(build, *data);
+    else
+        engine::log::error("Replay: no game data was loaded; the scene stays empty");
+}
+
 }  // namespace
 
-std::vector<std::string> gameSceneNames() { return {"Main_Menu", "Main_Game"}; }
+std::vector<std::string> gameSceneNames() { return {"Main_Menu", "Main_Game", "Replay"}; }
 
 void registerGameScenes(engine::World& world) {
     const auto names = gameSceneNames();
     world.scenes().registerScene(names[0], content::buildMenuScene);
     world.scenes().registerScene(names[1], buildMainGame);
+    world.scenes().registerScene(names[2], buildReplay);
 }

@@ -60,7 +60,7 @@ OpponentRace* buildRace(engine::World& world, const GameData& data, int level, i
 
 }  // namespace content
 
-// Registers the game's two scenes in build order: "Main_Menu" (index 0), "Main_Game" (1).
+// Registers the game's scenes in build order: "Main_Menu" (index 0), "Main_Game" (1), "Replay" (2).
 void registerGameScenes(engine::World& world);
 
 // The same names, in the same order, for the command line to check against.

@@ -44,6 +44,7 @@
 #include "race/starting_effect.h"
 #include "replay/race_recorder.h"
 #include "replay/recording_context.h"
+#include "replay/replay_viewer.h"
 
 namespace content {
 
@@ -121,8 +122,25 @@ void bindRewarded(engine::Button* button, engine::Weak<Menu_Manager> mm, void (*
     });
 }
 
+// The results' replay button plays the race just finished in the playback scene.
+void watchLastRace(engine::World& world) {
+    const auto* recording = world.services().get<replay::RecordingContext>();
+    auto* request = world.services().get<replay::PlaybackRequest>();
+    if (!recording || !recording->last || !request) {
+        engine::log::error("Main_Game: no recording of this race to play back");
+        return;
+    }
+    request->file = recording->last;
+    request->quitOnBack = false;
+    world.scenes().loadScene("Replay");
+}
+
 void bindButtons(const RaceScreen& s, Menu_Manager* menu) {
     const engine::Weak<Menu_Manager> mm(menu);
+    if (s.replayBTN) {
+        engine::World& world = menu->world();
+        s.replayBTN->onClick.add([&world] { watchLastRace(world); });
+    }
     bindClick(s.pauseButton, mm, [](Menu_Manager& m) { m.PauseGame(true); });
     bindClick(s.resumeButton, mm, [](Menu_Manager& m) { m.PauseGame(false); });
     bindClick(s.pauseRetryButton, mm, [](Menu_Manager& m) { m.Replay(0); });

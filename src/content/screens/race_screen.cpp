@@ -317,6 +317,14 @@ void buildResultsSecondPage(engine::World& world, engine::Node* screenNode, Race
     s.RetryBTN = button(world, "RetryBTN", page, {0.5f, 0.0f}, {-130, 70}, {220, 76}, "race.retry");
     s.homeButton = button(world, "HomeBTN", page, {0.5f, 0.0f}, {130, 70}, {220, 76}, "race.home");
     s.next2BTN = button(world, "NextBTN", page, {0.5f, 0.0f}, {390, 70}, {220, 76}, "results.next_race");
+    s.replayBTN = button(world, "ReplayBTN", page, kTopRight, {-130, -70}, {200, 70}, "replay.watch");
+
+    // Split times against the ghost: filled in by the race's split clock (replay/race_splits.h).
+    s.splitsTable = centred(world, "Splits", page, kTop, {-420, -560}, {360, 190});
+    for (std::size_t i = 0; i < s.splitTexts.size(); ++i)
+        s.splitTexts[i] = textWidget(world, "Split" + std::to_string(i), s.splitsTable, kCentre,
+                                     {0, 76.0f - 38.0f * static_cast<float>(i)}, {360, 36}, i == 0 ? "replay.splits" : "",
+                                     i == 0 ? 26 : 24);
     page->setActive(false);  // the second page comes with "Game_Complete_UI"
 }
 

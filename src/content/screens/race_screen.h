@@ -35,7 +35,7 @@ namespace content {
 //   Canvas/GameOver                  Page1 (WonHeading, LostHeading, RaceScreen1, CPScreen1,
 //                                    NextBTN, SkipBTN), Page2 (WonHeading, LostHeading,
 //                                    VictoryText, Position, Stars, Rows, Rewards, DoubleBTN,
-//                                    NextBTN, RetryBTN, HomeBTN)
+//                                    NextBTN, RetryBTN, HomeBTN, ReplayBTN, Splits)
 //   Canvas/TrialPrompt               BuyBTN, CloseBTN
 //   Canvas/LevelSelection            Level_0 .. Level_<n-1>
 struct RaceScreen {
@@ -117,6 +117,9 @@ struct RaceScreen {
     engine::Text* totalText = nullptr;
     engine::Button* rewardAdsDoubleBTN = nullptr;
     engine::Button* next2BTN = nullptr;
+    engine::Button* replayBTN = nullptr;  // results: watch the race just ridden
+    engine::Node* splitsTable = nullptr;  // results: split times against the ghost
+    std::array<engine::Text*, 5> splitTexts{};  // caption line, then one per split
     engine::Button* RetryBTN = nullptr;
     engine::Button* homeButton = nullptr;
 
