@@ -7,6 +7,7 @@
 #include "career/special_offer_manager.h"
 #include "engine/world.h"
 #include "race/menu_manager.h"
+#include "replay/replay_viewer.h"
 #include "shell/exit_ads.h"
 #include "shell/main_menu_manger.h"
 #include "shell/named_operations.h"
@@ -35,6 +36,7 @@ constexpr std::string_view kGarage = "Garage_Manager";
 constexpr std::string_view kLevels = "Level_Manager";
 constexpr std::string_view kExitAds = "Exit_Ads";
 constexpr std::string_view kOffer = "Special_Offer_Manager";
+constexpr std::string_view kReplayViewer = "ReplayViewer";
 
 // The special offer's operations (the window's buttons and the offer's own steps), named
 // here since the career component has no table of its own.
@@ -75,6 +77,7 @@ const std::array kComponents = {
     ScriptComponent{kLevels, &Level_Manager::operationNames, &callOn<Level_Manager, kLevels>},
     ScriptComponent{kExitAds, &Exit_Ads::operationNames, &callOn<Exit_Ads, kExitAds>},
     ScriptComponent{kOffer, &offerOperationNames, &callOffer},
+    ScriptComponent{kReplayViewer, &replay::ReplayViewer::operationNames, &callOn<replay::ReplayViewer, kReplayViewer>},
 };
 
 }  // namespace

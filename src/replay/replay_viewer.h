@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/node.h"
@@ -53,6 +54,7 @@ public:
     double duration() const;     // the recording's length
     // Named operations for scripts: TogglePause, Faster, Slower, SeekTo(per mille), Back.
     bool callOperation(std::string_view name, const std::optional<std::string>& argument, std::string& error);
+    static std::vector<std::string_view> operationNames() { return {"TogglePause", "Faster", "Slower", "SeekTo", "Back"}; }
 
     void start() override;
     void update() override;
