@@ -514,6 +514,8 @@ int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
     audioDef.quietLibrary = !options.verbose;
     engine::AudioSystem audio(world, audioDef);
     engine::UiSystem ui(world);
+    // Counted once here, so a translation's stray character is one line, not one per frame.
+    if (!headless) engine::reportMissingGlyphs(ui.fonts(), data.texts);
     engine::AnimatorSystem animators(world);
     if (headless)
         ui.setDrawingEnabled(false);

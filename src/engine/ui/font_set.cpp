@@ -68,6 +68,15 @@ Font* FontSet::fallbackFor(char32_t codepoint) {
     return fonts_.back().get();
 }
 
+bool FontSet::covers(char32_t codepoint) {
+    if (fonts_.empty()) return false;
+    if (isControl(codepoint)) return true;  // never drawn
+    for (const auto& f : fonts_)
+        if (f->hasGlyph(codepoint)) return true;
+    Font* f = fallbackFor(codepoint);
+    return f && f->hasGlyph(codepoint);
+}
+
 FontGlyph FontSet::glyph(char32_t codepoint, int pixelSize) {
     if (fonts_.empty()) return {};
     for (const auto& f : fonts_)

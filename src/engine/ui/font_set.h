@@ -35,6 +35,9 @@ public:
     // Line metrics come from the UI font so lines do not jump when a fallback glyph appears.
     FontMetrics metrics(int pixelSize);
     FontGlyph glyph(char32_t codepoint, int pixelSize);
+    // Whether some font (the UI font or a fallback, searched for here) has the character;
+    // nothing is rasterised.
+    bool covers(char32_t codepoint);
     // Largest pixel size glyphs are rasterised at; larger texts scale these up.
     static constexpr int kMaxPixelSize = 256;
 

@@ -1,5 +1,11 @@
 #include "engine/ui/text_catalog.h"
 
+#include <cstdio>
+
+#include "engine/log.h"
+#include "engine/ui/font_set.h"
+#include "engine/ui/utf8.h"
+
 namespace engine {
 namespace {
 
@@ -116,6 +122,29 @@ PlaceholderScan scanPlaceholders(std::string_view pattern) {
         pattern, [](std::string_view) {}, [&](std::string_view name) { scan.names.emplace_back(name); });
     if (!scan.error.empty()) scan.names.clear();
     return scan;
+}
+
+std::size_t reportMissingGlyphs(FontSet& fonts, const TextCatalog& catalog) {
+    if (!fonts.ensureLoaded()) return 0;
+    std::set<char32_t> missing;
+    std::string named;
+    for (const TextCatalog::Language& language : catalog.languages()) {
+        for (const auto& [id, text] : language.texts) {
+            for (char32_t c : decodeUtf8(text)) {
+                if (missing.count(c) || fonts.covers(c)) continue;
+                missing.insert(c);
+                if (missing.size() > 10) continue;
+                char buffer[48];
+                std::snprintf(buffer, sizeof buffer, "%sU+%04X (%s \"%s\")", named.empty() ? "" : ", ",
+                              static_cast<unsigned>(c), language.code.c_str(), id.substr(0, 24).c_str());
+                named += buffer;
+            }
+        }
+    }
+    if (!missing.empty())
+        log::warning("UI font: the fonts lack ", missing.size(), " characters of the texts: ", named,
+                     missing.size() > 10 ? ", ..." : "");
+    return missing.size();
 }
 
 }  // namespace engine

@@ -50,6 +50,13 @@ private:
     mutable std::set<std::string, std::less<>> unknownIds_;
 };
 
+class FontSet;
+
+// Counts the characters of every language's texts that no font has, once at start, and writes
+// one line naming them (at most ten, with their language) when there are any. Returns the count
+// of distinct characters; 0 also when no font could be loaded (that is reported elsewhere).
+std::size_t reportMissingGlyphs(FontSet& fonts, const TextCatalog& catalog);
+
 // Replaces every "{name}" of `pattern` by the value of `name` in args; a placeholder without
 // a value stays as written. "{{" and "}}" stand for literal braces.
 std::string fillPlaceholders(std::string_view pattern, const TextArgs& args);

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/ui/font_set.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_catalog.h"
 #include "engine/ui/text_layout.h"
 #include "engine/ui/utf8.h"
 #include "ui_fixture.h"
@@ -227,6 +228,21 @@ TEST_F(FontTest, TextTooBigForItsBoxShrinksToTheMinimumThenEndsInAnEllipsis) {
     const auto free = fitted("Settings", {100, 40}, 0.0f);
     EXPECT_FLOAT_EQ(free.fontSize, 32.0f);
     EXPECT_FALSE(free.ellipsised);
+}
+
+TEST_F(FontTest, CharactersTheFontsLackAreCountedOnceWithOneLine) {
+    engine::TextCatalog catalog;
+    catalog.addLanguage({"zh", "中文", {{"menu.play", "开始"}, {"menu.odd", "\uE000\uE001"}}});
+    catalog.addLanguage({"en", "English", {{"menu.play", "Play \uE000"}, {"menu.odd", "x"}}});
+    std::vector<std::string> lines;
+    engine::log::setForcedOn(true);
+    engine::log::setSink([&](engine::log::Level, std::string_view l) { lines.emplace_back(l); });
+    EXPECT_EQ(engine::reportMissingGlyphs(*fonts, catalog), 2u);  // U+E000 counts once
+    engine::log::setSink(nullptr);
+    engine::log::setForcedOn(false);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("lack 2 characters"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("U+E000 (zh \"menu.odd\")"), std::string::npos) << lines[0];
 }
 
 TEST_F(FontTest, AFontThatCannotBeLoadedIsNamedInTheError) {
