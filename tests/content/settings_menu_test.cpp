@@ -9,6 +9,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/log.h"
+#include "engine/render/graphics_settings.h"
 #include "engine/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -183,6 +184,30 @@ TEST_F(SettingsMenu, VolumeSlidersReachTheAudioGainsAndTheSwitchesStillMute) {
     click("Settings/MusicBTN");  // the on/off switch still silences the music
     frames(2);
     EXPECT_FALSE(shown("MusicObjs"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsMenu, TheDisplayScreenShowsTheBenchmarksChoiceAndChangesThePreset) {
+    store_.setString("SET_GfxBench", "preset=medium ms=14.2 seconds=3.1");
+    store_.setString("SET_Graphics", engine::GraphicsSettings::of(engine::GraphicsPreset::Medium).text());
+    click("MainMenu/SettingsBTN");
+    click("Settings/DisplayBTN");
+    ASSERT_TRUE(shown("DisplayScreen"));
+    EXPECT_NE(text("DisplayScreen/Benchmark").find("中"), std::string::npos) << text("DisplayScreen/Benchmark");
+    EXPECT_NE(text("DisplayScreen/Benchmark").find("14.2"), std::string::npos);
+    EXPECT_EQ(text("DisplayScreen/PresetBTN/Value"), "中");
+    click("DisplayScreen/PresetBTN");
+    EXPECT_EQ(store_.getString("SET_Graphics"), engine::GraphicsSettings::of(engine::GraphicsPreset::High).text());
+    click("DisplayScreen/ShadowsBTN");  // a value of its own makes it custom
+    EXPECT_EQ(text("DisplayScreen/PresetBTN/Value"), "自定义");
+    EXPECT_NE(store_.getString("SET_Graphics").find("preset=custom shadows=0"), std::string::npos);
+    click("DisplayScreen/RenderScale/MinusBTN");
+    EXPECT_NE(store_.getString("SET_Display").find("scale=90"), std::string::npos) << store_.getString("SET_Display");
+    press(Key::Escape);
+    EXPECT_FALSE(shown("DisplayScreen"));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "shell/language_setting.h"
 #include "shell/main_menu_manger.h"
 #include "shell/controls_screen.h"
+#include "shell/display_screen.h"
 #include "shell/menu_back.h"
 #include "shell/options_screen.h"
 #include "shell/player_settings.h"
@@ -222,6 +223,32 @@ Controls_Screen* addSettingsScreens(engine::World& world, const MenuScreens& s) 
     bind(o.recentre, options, [](Options_Screen& x) { x.Recentre(); });
     bind(o.back, options, [](Options_Screen& x) { x.Back(); });
     bind(s.optionsButton, options, [](Options_Screen& x) { x.Open(); });
+
+    auto* display = node->addComponent<Display_Screen>();
+    const DisplayScreenWidgets& d = s.display;
+    display->panel = d.panel;
+    display->modeValue = d.modeValue;
+    display->resolutionValue = d.resolutionValue;
+    display->vsyncValue = d.vsyncValue;
+    display->frameCapValue = d.frameCapValue;
+    display->renderScaleValue = d.renderScale.value;
+    display->presetValue = d.presetValue;
+    display->shadowsValue = d.shadowsValue;
+    display->shadowMapValue = d.shadowMapValue;
+    display->postFiltersValue = d.postFiltersValue;
+    display->benchmark = d.benchmark;
+    bind(d.mode, display, [](Display_Screen& x) { x.NextMode(); });
+    bind(d.resolution, display, [](Display_Screen& x) { x.NextResolution(); });
+    bind(d.vsync, display, [](Display_Screen& x) { x.ToggleVsync(); });
+    bind(d.frameCap, display, [](Display_Screen& x) { x.NextFrameCap(); });
+    bind(d.renderScale.minus, display, [](Display_Screen& x) { x.StepRenderScale(-1); });
+    bind(d.renderScale.plus, display, [](Display_Screen& x) { x.StepRenderScale(+1); });
+    bind(d.preset, display, [](Display_Screen& x) { x.NextPreset(); });
+    bind(d.shadows, display, [](Display_Screen& x) { x.ToggleShadows(); });
+    bind(d.shadowMap, display, [](Display_Screen& x) { x.NextShadowMap(); });
+    bind(d.postFilters, display, [](Display_Screen& x) { x.TogglePostFilters(); });
+    bind(d.back, display, [](Display_Screen& x) { x.Back(); });
+    bind(s.displayButton, display, [](Display_Screen& x) { x.Open(); });
     return controls;
 }
 
@@ -295,7 +322,8 @@ void buildMenu(engine::World& world, const GameData& data) {
                                 screens.privacyPolicyObj, screens.GDPRConcent, screens.videoAdUnavailUI,
                                 screens.permissionInterface})
         panel->setAsLastSibling();
-    for (engine::Node* panel : {screens.controls.panel, screens.options.panel}) panel->setAsLastSibling();
+    for (engine::Node* panel : {screens.controls.panel, screens.options.panel, screens.display.panel})
+        panel->setAsLastSibling();
     addMenuBack(world, screens, addSettingsScreens(world, screens));
     managerNode->setActive(true);
 }

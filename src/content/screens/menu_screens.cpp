@@ -140,9 +140,11 @@ void buildSettings(engine::World& world, MenuScreens& s) {
     textWidget(world, "ControlsLabel", panel, kCentre, {-140, -80}, {200, 64}, "settings.controls", 34);
     s.controlsButton = button(world, "ControlsBTN", s.settingsDialogue, kCentre, {60, -80}, {110, 110}, "", vec4(1.0f));
     s.controlsButton->node().getComponent<engine::Image>()->picture = s.tchSprite;
-    s.keysButton = menuButton(world, "KeysBTN", s.settingsDialogue, kCentre, {-150, -190}, {240, 64}, "settings.keys");
+    s.keysButton = menuButton(world, "KeysBTN", s.settingsDialogue, kCentre, {-220, -190}, {210, 64}, "settings.keys");
     s.optionsButton =
-        menuButton(world, "OptionsBTN", s.settingsDialogue, kCentre, {150, -190}, {240, 64}, "settings.options");
+        menuButton(world, "OptionsBTN", s.settingsDialogue, kCentre, {0, -190}, {210, 64}, "settings.options");
+    s.displayButton =
+        menuButton(world, "DisplayBTN", s.settingsDialogue, kCentre, {220, -190}, {210, 64}, "settings.display");
     s.consentButton = menuButton(world, "ConsentBTN", s.settingsDialogue, kCentre, {-150, -275}, {240, 64}, "settings.consent");
     s.settingsClose = menuButton(world, "CloseBTN", s.settingsDialogue, kCentre, {150, -275}, {240, 64}, "common.close");
 }
@@ -212,8 +214,10 @@ MenuScreens buildMenuScreens(engine::World& world) {
     buildInfoPanels(world, s);
     s.controls = buildControlsScreen(world, s.canvas);
     s.options = buildOptionsScreen(world, s.canvas);
+    s.display = buildDisplayScreen(world, s.canvas);
     // Back goes out of the conflict first, then the screen.
-    s.settingsScreens = {{s.controls.conflict, "CancelBTN"}, {s.controls.panel, "BackBTN"}, {s.options.panel, "BackBTN"}};
+    s.settingsScreens = {{s.controls.conflict, "CancelBTN"}, {s.controls.panel, "BackBTN"}, {s.options.panel, "BackBTN"},
+                         {s.display.panel, "BackBTN"}};
     for (engine::Node* panel : {s.settingsDialogue, s.exitPromptScreen, s.specialOfferWindow, s.privacyPolicyObj,
                                 s.GDPRConcent, s.videoAdUnavailUI, s.permissionInterface})
         panel->setActive(false);

@@ -24,8 +24,8 @@ namespace content {
 //   Canvas/MainMenu          PlayBTN, SettingsBTN, MoreGamesBTN, PrivacyBTN, ExitBTN,
 //                            FreeCoinsBTN, OfferBTN (TimeLeft), Coins (Value), Profile, Version
 //   Canvas/Settings          MusicBTN, SoundBTN (each: Image, Text, Text (1)), ControlsBTN,
-//                            KeysBTN, OptionsBTN, ConsentBTN, CloseBTN
-//   Canvas/ControlsScreen, Canvas/OptionsScreen   see settings_screens.h
+//                            KeysBTN, OptionsBTN, DisplayBTN, ConsentBTN, CloseBTN
+//   Canvas/ControlsScreen, Canvas/OptionsScreen, Canvas/DisplayScreen   see settings_screens.h
 //   Canvas/ExitPrompt        ExitAdImg (a button: the promotion picture), YesBTN, NoBTN
 //   Canvas/SpecialOffer      BikeAndCoins (BikeImage, Coins), AdsObj, GarageBTN, CloseBTN
 //   Canvas/PrivacyPolicy     OpenBTN, CloseBTN
@@ -62,6 +62,8 @@ struct MenuScreens {
     engine::Button* settingsClose = nullptr;
     engine::Button* keysButton = nullptr;     // opens the controls screen
     engine::Button* optionsButton = nullptr;  // opens the options screen
+    engine::Button* displayButton = nullptr;  // opens the display and graphics screen
+    DisplayScreenWidgets display;
     ControlsScreenWidgets controls;
     OptionsScreenWidgets options;
     // The settings' screens with the button that leaves each, top-most first.

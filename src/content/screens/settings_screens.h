@@ -18,6 +18,9 @@ namespace content {
 // menu scene hands them to Controls_Screen and Options_Screen). Node paths:
 //   Canvas/ControlsScreen      Rows/<action> (Key0BTN, Key1BTN, PadBTN), Status, ResetBTN,
 //                              BackBTN, Conflict (Text, SwapBTN, CancelBTN)
+//   Canvas/DisplayScreen       ModeBTN, ResolutionBTN, VsyncBTN, FrameCapBTN, PresetBTN,
+//                              ShadowsBTN, ShadowMapBTN, PostBTN (each with a Value),
+//                              RenderScale (MinusBTN, Value, PlusBTN), Benchmark, BackBTN
 //   Canvas/OptionsScreen       Master, Music, Effects, DeadZone, Curve, Sensitivity, TiltDead,
 //                              TiltSens, HudScale (each MinusBTN, Value, PlusBTN), PadName,
 //                              RecentreBTN, RumbleBTN, PedalsBTN, ManualGearBTN, UnitsBTN,
@@ -68,7 +71,20 @@ struct OptionsScreenWidgets {
     engine::Button* back = nullptr;
 };
 
-// Both screens on `canvas`, hidden.
+struct DisplayScreenWidgets {
+    engine::Node* panel = nullptr;
+    // Each a button showing its value; a press moves to the next choice.
+    engine::Button *mode = nullptr, *resolution = nullptr, *vsync = nullptr, *frameCap = nullptr;
+    engine::Button *preset = nullptr, *shadows = nullptr, *shadowMap = nullptr, *postFilters = nullptr;
+    engine::Text *modeValue = nullptr, *resolutionValue = nullptr, *vsyncValue = nullptr, *frameCapValue = nullptr;
+    engine::Text *presetValue = nullptr, *shadowsValue = nullptr, *shadowMapValue = nullptr, *postFiltersValue = nullptr;
+    Stepper renderScale;
+    engine::Text* benchmark = nullptr;  // what the first start's self-benchmark chose
+    engine::Button* back = nullptr;
+};
+
+// The screens on `canvas`, hidden.
+DisplayScreenWidgets buildDisplayScreen(engine::World& world, engine::Node* canvas);
 ControlsScreenWidgets buildControlsScreen(engine::World& world, engine::Node* canvas);
 OptionsScreenWidgets buildOptionsScreen(engine::World& world, engine::Node* canvas);
 
