@@ -16,6 +16,7 @@
 #include "content/visuals/bike_builder.h"
 #include "content/scenes/game_scenes.h"
 #include "content/scenes/race_bikes.h"
+#include "content/visuals/headlight.h"
 #include "content/scenes/race_camera.h"
 #include "content/screens/race_hud.h"
 #include "content/screens/race_screen.h"
@@ -323,6 +324,13 @@ void buildRaceScene(engine::SceneBuild& build, const GameData& data) {
         parts->screen = buildRaceScreen(world, static_cast<int>(parts->table.size()));
         parts->bikes = buildRaceBikes(world, data.bikes, data.upgrades, parts->track, data.settings, parts->screen,
                                       data.autopilot);
+        // After sunset every bike rides with its headlight on.
+        if (data.race.levels.levels[static_cast<std::size_t>(parts->level)].timeOfDay != TimeOfDay::Day) {
+            for (const RaceBike& b : parts->bikes)
+                if (b.control) switchOnHeadlight(world, b.control->node());
+            for (const auto& opponent : parts->table[static_cast<std::size_t>(parts->level)].opponents)
+                if (engine::Node* node = opponent.get()) switchOnHeadlight(world, *node);
+        }
     });
 
     // The camera and the race controller, wired to all of the above.

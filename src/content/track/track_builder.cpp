@@ -33,7 +33,8 @@ glm::quat roadFrame(const glm::vec3& forward) {
 
 // A node drawing `mesh`, optionally colliding with it as a static triangle mesh.
 engine::Node* meshNode(engine::World& world, engine::Node* parent, const char* name, MeshData mesh,
-                       const std::string& tag, bool solid, const engine::Material& material) {
+                       const std::string& tag, bool solid, const engine::Material& material,
+                       float cellSize = 150.0f) {
     engine::Node* node = world.createNode(name, parent);
     node->setTag(tag);
     if (solid) {
@@ -42,7 +43,7 @@ engine::Node* meshNode(engine::World& world, engine::Node* parent, const char* n
         collider->indices = mesh.indices;
     }
     mesh.computeNormals();
-    addTrackRenderers(world, *node, mesh, material);
+    addTrackRenderers(world, *node, mesh, material, cellSize);
     mesh.moveInto(*node->addComponent<TrackMesh>());
     return node;
 }
@@ -187,12 +188,13 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
     buildTrackEnvironment(world, out.root, t, options.timeOfDay);
 
     RoadMeshes road = buildRoadMeshes(layout);
-    out.road = meshNode(world, out.root, "Road", std::move(road.road), "street", true, look.road);
-    meshNode(world, out.root, "Markings", std::move(road.markings), "Untagged", false, look.markings);
+    out.road = meshNode(world, out.root, "Road", std::move(road.road), "street", true, look.road, look.cellSize);
+    meshNode(world, out.root, "Markings", std::move(road.markings), "Untagged", false, look.markings, look.cellSize);
     if (!road.kerbs.indices.empty())
-        meshNode(world, out.root, "Kerbs", std::move(road.kerbs), "street", true, look.kerbs);
+        meshNode(world, out.root, "Kerbs", std::move(road.kerbs), "street", true, look.kerbs, look.cellSize);
     if (!road.shoulders.indices.empty()) {
-        meshNode(world, out.root, "Shoulders", std::move(road.shoulders), t.shoulderSurface, true, look.shoulders);
+        meshNode(world, out.root, "Shoulders", std::move(road.shoulders), t.shoulderSurface, true, look.shoulders,
+                 look.cellSize);
     }
     meshNode(world, out.root, "Embankments", std::move(road.skirts), "Untagged", false, look.embankments);
     meshNode(world, out.root, "Ground", std::move(road.ground), "ground", true, look.ground);

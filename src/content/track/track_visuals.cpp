@@ -14,10 +14,6 @@
 namespace content {
 namespace {
 
-// Ground-plan cells of a long mesh, metres: a few hundred triangles of road each, so the view
-// of a street keeps a handful of them and the rest is left out.
-constexpr float kCellSize = 150.0f;
-
 constexpr float kFogStart = 70.0f;  // metres
 constexpr float kFogEnd = 420.0f;
 
@@ -77,6 +73,7 @@ TrackMaterials trackMaterials(const TrackData& track, TimeOfDay time) {
     m.lamps.castShadows = false;
     m.obstacles.specular = 0.25f;
     m.gates.specular = 0.3f;
+    if (time != TimeOfDay::Day) m.cellSize = 40.0f;  // a lamp every 30 to 50 m
     return m;
 }
 
@@ -124,13 +121,15 @@ engine::EnvironmentSettings environmentFor(const TrackLook& look, TimeOfDay time
 
 float streetLightIntensity(const TrackLook& look) {
     // Off by day (every shipped sky); on from dusk, brighter the darker the sky.
-    return std::clamp((0.6f - luma(look.sky)) * 5.0f, 0.0f, 2.5f);
+    return std::clamp((0.6f - luma(look.sky)) * 10.0f, 0.0f, 5.0f);
 }
 
 float visibleDistance(const TrackLook& /*look*/) { return kFogEnd + 20.0f; }
 
+// Ground-plan cells of a long mesh (cellSize metres, 150 by day): a few hundred triangles of
+// road each, so the view of a street keeps a handful of them and the rest is left out.
 void addTrackRenderers(engine::World& world, engine::Node& node, const MeshData& mesh,
-                       const engine::Material& material) {
+                       const engine::Material& material, float cellSize) {
     if (mesh.empty()) return;
     glm::vec2 lo(mesh.positions.front().x, mesh.positions.front().z), hi = lo;
     for (const glm::vec3& p : mesh.positions) {
@@ -138,11 +137,11 @@ void addTrackRenderers(engine::World& world, engine::Node& node, const MeshData&
         hi = glm::max(hi, glm::vec2(p.x, p.z));
     }
     const glm::vec2 span = hi - lo;
-    if (std::max(span.x, span.y) <= 2.0f * kCellSize) {
+    if (std::max(span.x, span.y) <= 2.0f * cellSize) {
         node.addComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(mesh.toRenderMesh()), material);
         return;
     }
-    const std::vector<MeshData> parts = mesh.splitIntoCells(kCellSize);
+    const std::vector<MeshData> parts = mesh.splitIntoCells(cellSize);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         engine::Node* part = world.createNode("Part_" + std::to_string(i), &node);
         part->addComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(parts[i].toRenderMesh()), material);
@@ -186,7 +185,7 @@ void addStreetLight(engine::World& world, engine::Node& lamp, const glm::vec3& w
     auto* light = node->addComponent<engine::Light>(engine::LightType::Point);
     light->color = {1.0f, 0.86f, 0.62f};
     light->intensity = intensity;
-    light->range = 14.0f;
+    light->range = 20.0f;
 }
 
 }  // namespace content

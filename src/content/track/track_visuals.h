@@ -21,6 +21,10 @@ namespace content {
 struct TrackMaterials {
     engine::Material road, markings, kerbs, shoulders, embankments, ground, ramps;
     engine::Material barriers, buildings, props, lamps, obstacles, gates;
+    // Metres of ground plan per drawn part of a long street mesh. The renderer lights each
+    // part with its few nearest local lights, so under lit lamps the street is cut finer and
+    // every stretch gets the lamps beside it.
+    float cellSize = 150.0f;
 };
 TrackMaterials trackMaterials(const TrackData& track, TimeOfDay time = TimeOfDay::Day);
 
@@ -31,7 +35,7 @@ TrackLook lookAt(const TrackLook& day, TimeOfDay time);
 // Sky gradient, ambient light and fog for a look. The fog meets the sky at the horizon so
 // the street fades out instead of ending.
 engine::EnvironmentSettings environmentFor(const TrackLook& look, TimeOfDay time = TimeOfDay::Day);
-// How bright the street lights burn: 0 (off) under a daylight sky, up to 2.5 under a night one.
+// How bright the street lights burn: 0 (off) under a daylight sky, up to 5 under a night one.
 float streetLightIntensity(const TrackLook& look);
 // Metres beyond which the track cannot be seen through its fog; cameras clip there.
 float visibleDistance(const TrackLook& look);
@@ -40,7 +44,7 @@ float visibleDistance(const TrackLook& look);
 // child nodes "Part_<k>", each one cell of the ground plan, so what lies out of view is not
 // drawn. The mesh is in the node's frame.
 void addTrackRenderers(engine::World& world, engine::Node& node, const MeshData& mesh,
-                       const engine::Material& material);
+                       const engine::Material& material, float cellSize = 150.0f);
 
 // "Environment" under `parent`: the Environment of the scene and a "Sun" child with the
 // directional light, turned by the track's seed so tracks are lit from different sides.
