@@ -16,6 +16,7 @@
 #include "app/race_watch.h"
 #include "replay/data_fingerprint.h"
 #include "replay/recording_context.h"
+#include "replay/replay_codec.h"
 #include "replay/replay_library.h"
 #include "replay/replay_viewer.h"
 #include "app/run_clock.h"
@@ -451,6 +452,14 @@ int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
         return clock ? app::localTimeText(clock->now()) : std::string();
     };
     bool recordWritten = false;
+    if (!options.ghostPath.empty()) {
+        replay::DecodeResult ghost = replay::readReplay(options.ghostPath);
+        if (!ghost.file) {
+            std::cerr << "motostreet: --ghost " << ghost.error << "\n";
+            return 1;
+        }
+        recording.ghost = std::make_shared<const replay::ReplayFile>(std::move(*ghost.file));
+    }
     if (replayRun) {
         recording.feed = replayRun->feed;
         recording.sampled = replayRun->sampled;

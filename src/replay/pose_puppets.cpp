@@ -5,6 +5,7 @@
 #include "bike/bike_animation.h"
 #include "bike/bike_control.h"
 #include "bike/rider_ragdoll.h"
+#include "engine/audio/audio_source.h"
 #include "engine/node.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -39,6 +40,7 @@ void PosePuppets::makePuppet(BikeControl& bike, bool ghost) {
     if (auto* body = root.getComponent<engine::RigidBody>()) body->setEnabled(false);
     bike.setEnabled(false);
     if (!ghost) return;
+    for (auto* sound : root.getComponentsInChildren<engine::AudioSource>(true)) sound->setEnabled(false);
     for (auto* mesh : root.getComponentsInChildren<engine::MeshRenderer>(true)) {
         mesh->material.transparent = true;
         mesh->material.baseColor.a *= kGhostAlpha;

@@ -17,14 +17,6 @@
 #include "replay/replay_intent_feed.h"
 
 namespace replay {
-namespace {
-
-engine::Node* riderFigure(const BikeControl& bike) {
-    engine::Node* body = bike.bikeSetting.MainBody.get();
-    return body ? body->find("Rider") : nullptr;
-}
-
-}  // namespace
 
 void RaceRecorder::start() { update(); }
 
@@ -62,13 +54,13 @@ void RaceRecorder::update() {
                                                                          store->getInt(skill->BRPF_Name),
                                                                          store->getInt(skill->TYPF_Name)};
         }
-        riders_.push_back({player, riderFigure(*player)});
+        riders_.push_back(riderRefOf(*player));
         h.riders.push_back(player->node().name());
         for (const auto& weak : m->allLevels[static_cast<std::size_t>(m->currentLevelIndex)].opponents) {
             engine::Node* n = weak.get();
             BikeControl* bike = n ? n->getComponent<BikeControl>() : nullptr;
             if (!bike) continue;
-            riders_.push_back({bike, riderFigure(*bike)});
+            riders_.push_back(riderRefOf(*bike));
             h.riders.push_back(n->name());
         }
         if (context && context->feed) {
@@ -97,41 +89,14 @@ void RaceRecorder::onStep(const BikeIntent& intent) {
 }
 
 PoseSample RaceRecorder::sample() const {
-    PoseSample s;
-    s.step = step_;
     const Menu_Manager* m = menu_.get();
     const Rank_Manager* rank = rank_.get();
-    const BikeControl* player = riders_.empty() ? nullptr : riders_[0].bike.get();
-    s.hud.clock = rank ? rank->passedTime : 0.0f;
-    s.hud.rank = rank ? rank->lastPlayerRank : 0;
-    s.hud.checkpoints = m ? m->checkPointsPassed : 0;
-    s.hud.begun = m && m->hasBegun;
-    if (player) {
-        s.hud.rpm = player->motorRPM;
-        s.hud.gear = player->currentGear;
-        s.hud.neutral = player->NeutralGear;
-        s.hud.boost = player->powerShift;
-    }
-    for (const Rider& r : riders_) {
-        BikePose p;
-        if (const BikeControl* bike = r.bike.get()) {
-            const engine::Node& n = bike->node();
-            p.position = n.position();
-            p.rotation = n.rotation();
-            if (const engine::Node* body = bike->bikeSetting.MainBody.get()) p.body = body->localRotation();
-            p.speed = bike->speed;
-            p.crash = bike->crash;
-            if (const engine::Node* figure = r.figure.get()) {
-                p.rider = figure->position();
-                p.riderRotation = figure->rotation();
-                p.riderOff = figure->parent() == nullptr;
-            } else {
-                p.rider = p.position;
-            }
-        }
-        s.bikes.push_back(p);
-    }
-    return s;
+    HudSample race;
+    race.clock = rank ? rank->passedTime : 0.0f;
+    race.rank = rank ? rank->lastPlayerRank : 0;
+    race.checkpoints = m ? m->checkPointsPassed : 0;
+    race.begun = m && m->hasBegun;
+    return samplePoses(step_, riders_, race);
 }
 
 // A split at every checkpoint of a checkpoint race; at each quarter of the path in a sprint.
@@ -157,6 +122,7 @@ void RaceRecorder::noteSplits() {
 }
 
 void RaceRecorder::finish() {
+    noteSplits();  // the finish itself, when it came with this frame's step
     done_ = true;
     const Menu_Manager* m = menu_.get();
     const Rank_Manager* rank = rank_.get();
@@ -167,9 +133,10 @@ void RaceRecorder::finish() {
     r.won = m && m->hasWon;
     r.steps = step_;
     r.raceSeconds = goStep_ < 0 ? 0.0f : static_cast<float>(step_ - goStep_) * file_.header.stepSeconds;
-    for (const Rider& rider : riders_)
+    for (const RiderRef& rider : riders_)
         r.finalPositions.push_back(rider.bike ? rider.bike->node().position() : glm::vec3(0.0f));
     if (BikeControl* player = riders_.empty() ? nullptr : riders_[0].bike.get()) player->intentTap = nullptr;
+    splits_ = file_.result.splits;
     const auto* context = world().services().get<RecordingContext>();
     if (context && context->finished) context->finished(std::move(file_));
 }

@@ -6,6 +6,7 @@
 #include "engine/component.h"
 #include "engine/node.h"
 #include "engine/object.h"
+#include "replay/pose_sampling.h"
 #include "replay/replay_file.h"
 
 class BikeControl;
@@ -31,6 +32,10 @@ public:
 
     const ReplayFile& recording() const { return file_; }
     bool done() const { return done_; }
+    // The player's bike's steps so far, the step of "GO!" (-1 before it) and the splits.
+    std::uint32_t steps() const { return step_; }
+    std::int64_t goStep() const { return goStep_; }
+    const std::vector<float>& splits() const { return done_ ? splits_ : file_.result.splits; }
 
 private:
     void onStep(const BikeIntent& intent);
@@ -38,13 +43,10 @@ private:
     void noteSplits();
     void finish();
 
-    struct Rider {
-        engine::Weak<BikeControl> bike;
-        engine::Weak<engine::Node> figure;  // the rider figure, on the seat or thrown off
-    };
     engine::Weak<Menu_Manager> menu_;
     engine::Weak<Rank_Manager> rank_;
-    std::vector<Rider> riders_;
+    std::vector<RiderRef> riders_;
+    std::vector<float> splits_;  // kept once the file has been handed on
     ReplayFile file_;
     std::uint32_t step_ = 0;
     std::int64_t goStep_ = -1;  // the step in which "GO!" came

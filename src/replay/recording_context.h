@@ -25,6 +25,8 @@ struct RecordingContext {
     std::function<void(ReplayFile&&)> finished;
     // The race last finished, for the results' replay button; set by `finished`'s owner.
     std::shared_ptr<const ReplayFile> last;
+    // The command line's --ghost: ridden along instead of the level's best run.
+    std::shared_ptr<const ReplayFile> ghost;
     // Called at every pose sample with the sample just taken (the check compares it).
     std::function<void(const PoseSample&)> sampled;
 };

@@ -134,6 +134,11 @@ void Options_Screen::set(Setting s, float v) {
     refresh();
 }
 
+void Options_Screen::ToggleGhost() {
+    if (auto* store = world().services().get<platform::KeyValueStore>()) st::setGhostOn(*store, !st::ghostOn(*store));
+    refresh();
+}
+
 void Options_Screen::ToggleRumble() {
     if (auto* store = world().services().get<platform::KeyValueStore>()) st::setRumbleOn(*store, !st::rumbleOn(*store));
     refresh();
@@ -193,6 +198,7 @@ void Options_Screen::refresh() {
         if (engine::Text* t = text.get()) t->setTextId(on ? "settings.on" : "settings.off");
     };
     onOff(rumbleValue, st::rumbleOn(*store));
+    onOff(ghostValue, st::ghostOn(*store));
     if (engine::Text* t = pedalsValue.get())
         t->setTextId(st::touchPedals(*store) == st::TouchPedals::Always ? "options.pedals_always" : "options.pedals_touch");
     if (engine::Text* t = manualGearValue.get())

@@ -22,6 +22,7 @@ public:
     engine::Weak<engine::Node> panel;
     std::array<engine::Weak<engine::Text>, kSettingCount> values;
     engine::Weak<engine::Text> padName, rumbleValue, pedalsValue, manualGearValue, unitsValue, paletteValue;
+    engine::Weak<engine::Text> ghostValue;  // the ghost of the best run in races, on or off
 
     void start() override;
 
@@ -31,6 +32,7 @@ public:
     void Step(Setting setting, int direction);
     float value(Setting setting) const;
     void ToggleRumble();
+    void ToggleGhost();
     void TogglePedals();
     void ToggleManualGear();
     void ToggleUnits();

@@ -20,6 +20,7 @@ constexpr const char* kTiltKey = "CTRL_Tilt";
 constexpr const char* kRumbleOffKey = "SET_RumbleOff";
 constexpr const char* kTouchPedalsKey = "SET_TouchPedals";
 constexpr const char* kManualGearKey = "SET_ManualGear";
+constexpr const char* kGhostOffKey = "SET_GhostOff";
 constexpr const char* kVolumeKey = "SET_Volume";
 constexpr const char* kHudKey = "SET_Hud";
 constexpr const char* kDisplayKey = "SET_Display";
@@ -155,6 +156,9 @@ TouchPedals touchPedals(const platform::KeyValueStore& store) {
 void setTouchPedals(platform::KeyValueStore& store, TouchPedals mode) {
     store.setInt(kTouchPedalsKey, mode == TouchPedals::Always ? 1 : 0);
 }
+
+bool ghostOn(const platform::KeyValueStore& store) { return store.getInt(kGhostOffKey) != 1; }
+void setGhostOn(platform::KeyValueStore& store, bool on) { store.setInt(kGhostOffKey, on ? 0 : 1); }
 
 bool manualGearbox(const platform::KeyValueStore& store) { return store.getInt(kManualGearKey) == 1; }
 void setManualGearbox(platform::KeyValueStore& store, bool manual) { store.setInt(kManualGearKey, manual ? 1 : 0); }

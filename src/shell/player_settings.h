@@ -31,6 +31,7 @@ class KeyValueStore;
 //   "SET_Graphics"               string  GraphicsSettings::text(): preset and its values
 //   "SET_GfxBench"               string  the first start's self-benchmark: "preset=high ms=9.8"
 //                                        (frame time of the chosen preset); never run again
+//   "SET_GhostOff"               int     1: no ghost of the best run in races
 //   "SET_Hud"                    string  "scale=100 mph=0 palette=0" (per cent; 1: miles per
 //                                        hour; 1: the colour-blind-safe palette)
 namespace shell::settings {
@@ -52,6 +53,9 @@ void setRumbleOn(platform::KeyValueStore& store, bool on);
 enum class TouchPedals { WhenTouched, Always };
 TouchPedals touchPedals(const platform::KeyValueStore& store);
 void setTouchPedals(platform::KeyValueStore& store, TouchPedals mode);
+
+bool ghostOn(const platform::KeyValueStore& store);
+void setGhostOn(platform::KeyValueStore& store, bool on);
 
 bool manualGearbox(const platform::KeyValueStore& store);
 void setManualGearbox(platform::KeyValueStore& store, bool manual);

@@ -82,6 +82,18 @@ std::string lastLine(const std::string& err) {
     return s.substr(s.rfind('\n') == std::string::npos ? 0 : s.rfind('\n') + 1);
 }
 
+// The second race of a level rides against the first one's ghost; the ghost changes nothing
+// the race does, so its replay still re-simulates (without a ghost) to the same trace.
+TEST_F(ReplayRun, ARaceAgainstTheGhostOfTheBestRunVerifiesAsWell) {
+    ASSERT_EQ(record(0).exitCode, 0);
+    ASSERT_TRUE(fs::exists(dir_ / "replays" / "best-L00.msreplay"));
+    fs::rename(path("trace.jsonl"), path("first.jsonl"));
+    ASSERT_EQ(record(0).exitCode, 0);
+    EXPECT_TRUE(readAll(path("first.jsonl")) == readAll(path("trace.jsonl"))) << "the ghost moved the race";
+    const GameRun checked = verify(path("race.msreplay"));
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+}
+
 TEST_F(ReplayRun, AReplayOfOtherDataIsRefusedNamingTheFileThatDiffers) {
     ASSERT_EQ(record(0).exitCode, 0);
     const fs::path data = dir_ / "data";

@@ -211,11 +211,13 @@ Controls_Screen* addSettingsScreens(engine::World& world, const MenuScreens& s) 
     }
     options->padName = o.padName;
     options->rumbleValue = o.rumbleValue;
+    options->ghostValue = o.ghostValue;
     options->pedalsValue = o.pedalsValue;
     options->manualGearValue = o.manualGearValue;
     options->unitsValue = o.unitsValue;
     options->paletteValue = o.paletteValue;
     bind(o.rumble, options, [](Options_Screen& x) { x.ToggleRumble(); });
+    bind(o.ghost, options, [](Options_Screen& x) { x.ToggleGhost(); });
     bind(o.pedals, options, [](Options_Screen& x) { x.TogglePedals(); });
     bind(o.manualGear, options, [](Options_Screen& x) { x.ToggleManualGear(); });
     bind(o.units, options, [](Options_Screen& x) { x.ToggleUnits(); });

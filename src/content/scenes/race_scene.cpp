@@ -46,6 +46,9 @@
 #include "replay/race_recorder.h"
 #include "replay/recording_context.h"
 #include "replay/replay_viewer.h"
+#include "replay/pose_puppets.h"
+#include "replay/race_ghost.h"
+#include "replay/replay_library.h"
 
 namespace content {
 
@@ -121,6 +124,49 @@ void bindRewarded(engine::Button* button, engine::Weak<Menu_Manager> mm, void (*
         else
             action();
     });
+}
+
+// The run the ghost shows: the command line's --ghost when it is of this level, else the
+// level's best run when the settings want a ghost; none while a replay is being checked.
+std::shared_ptr<const replay::ReplayFile> ghostFor(engine::World& world, int level) {
+    const auto* recording = world.services().get<replay::RecordingContext>();
+    if (!recording || recording->feed) return nullptr;
+    if (recording->ghost) {
+        if (recording->ghost->header.level == level) return recording->ghost;
+        engine::log::warning("Main_Game: the --ghost replay is of level ", recording->ghost->header.level,
+                             ", this race is level ", level, "; no ghost");
+        return nullptr;
+    }
+    const auto* store = world.services().get<platform::KeyValueStore>();
+    const auto* library = world.services().get<replay::ReplayLibrary>();
+    if (!store || !library || !shell::settings::ghostOn(*store)) return nullptr;
+    std::optional<replay::ReplayFile> best = library->best(level);
+    return best ? std::make_shared<const replay::ReplayFile>(std::move(*best)) : nullptr;
+}
+
+// The splits and, when there is a run to race against, its ghost: a see-through puppet of the
+// recorded bike that nothing collides with.
+void addGhost(engine::World& world, const GameData& data, engine::Node& manager, replay::RaceRecorder& recorder,
+              const RaceScreen& screen, int level) {
+    auto* ghost = manager.addComponent<replay::RaceGhost>();
+    ghost->recorder = &recorder;
+    ghost->splitText = screen.ghostSplit;
+    ghost->splitsTable = screen.splitsTable;
+    for (std::size_t i = 1; i < screen.splitTexts.size(); ++i) ghost->tableLines.emplace_back(screen.splitTexts[i]);
+    std::shared_ptr<const replay::ReplayFile> run = ghostFor(world, level);
+    if (!run || run->poses.empty() || run->header.bike < 0 ||
+        static_cast<std::size_t>(run->header.bike) >= data.bikes.bikes.size())
+        return;
+    ghost->ghost = run;
+    engine::Node* holder = world.createNode("Ghost");
+    auto* puppets = holder->addComponent<replay::PosePuppets>();
+    puppets->file = run;
+    BikeBuild built = buildBike(world, data.bikes.bikes[static_cast<std::size_t>(run->header.bike)],
+                                run->poses.front().bikes[0].position, 0.0f, holder, run->header.skin);
+    built.root->setName("GhostBike");
+    replay::PosePuppets::makePuppet(*built.control, true);
+    puppets->puppets.push_back({built.control, 0});
+    ghost->puppets = puppets;
 }
 
 // The results' replay button plays the race just finished in the playback scene.
@@ -364,7 +410,10 @@ void buildRaceScene(engine::SceneBuild& build, const GameData& data) {
             b.position->cpAS = chimeSound;
         }
         // Every race is recorded when the runner asks for it (docs/replays.md).
-        if (world.services().get<replay::RecordingContext>()) manager->addComponent<replay::RaceRecorder>();
+        if (world.services().get<replay::RecordingContext>()) {
+            auto* recorder = manager->addComponent<replay::RaceRecorder>();
+            addGhost(world, data, *manager, *recorder, screen, level);
+        }
         bindButtons(screen, menu);
         bindLevelChooser(screen, menu, level);
         wireRaceInput(*manager->addComponent<Race_Input>(), *menu, screen, *camera, world);

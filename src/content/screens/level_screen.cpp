@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -16,6 +18,9 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "race/race_time_text.h"
+#include "engine/scene_manager.h"
+#include "replay/replay_library.h"
+#include "replay/replay_viewer.h"
 
 namespace content {
 namespace {
@@ -92,6 +97,31 @@ Level_Manager::level levelCard(engine::World& world, engine::Node* grid, int i, 
 
 }  // namespace
 
+namespace {
+
+// A small button in the corner of each level card whose best run is kept: it plays that run.
+void addBestRunButtons(engine::World& world, engine::Node* grid, int count) {
+    const auto* library = world.services().get<replay::ReplayLibrary>();
+    if (!library) return;
+    for (int i = 0; i < count; ++i) {
+        engine::Node* card = grid->find("Level_" + std::to_string(i));
+        std::error_code ec;
+        if (!card || !std::filesystem::exists(library->bestPath(i), ec)) continue;
+        engine::Button* b = button(world, "BestRunBTN", card, kTopRight, {-44, -22}, {84, 36}, "replay.watch", kButtonWarm, 18);
+        b->onClick.add([&world, i] {
+            const auto* lib = world.services().get<replay::ReplayLibrary>();
+            auto* request = world.services().get<replay::PlaybackRequest>();
+            std::optional<replay::ReplayFile> best = lib ? lib->best(i) : std::nullopt;
+            if (!best || !request) return;  // an unreadable file was reported by best()
+            request->file = std::make_shared<const replay::ReplayFile>(std::move(*best));
+            request->quitOnBack = false;
+            world.scenes().loadScene("Replay");
+        });
+    }
+}
+
+}  // namespace
+
 Level_Manager* buildLevelScreen(engine::World& world, const GameData& data, engine::Node* canvas,
                                 Garage_Manager& garage) {
     engine::Node* root = screen(world, "LevelSelection", canvas, {0.02f, 0.03f, 0.06f, 0.92f});
@@ -113,6 +143,8 @@ Level_Manager* buildLevelScreen(engine::World& world, const GameData& data, engi
     const auto lock = lockPicture(96);
     for (int i = 0; i < count; ++i)
         manager->levelDetails.push_back(levelCard(world, grid, i, rows, star, lock, *manager));
+
+    addBestRunButtons(world, grid, count);
 
     engine::Button* back = button(world, "BackBTN", list, kBottomLeft, {120.0f, 55.0f}, {200.0f, 70.0f}, "common.back");
     engine::Weak<Garage_Manager> weakGarage(&garage);

@@ -374,6 +374,7 @@ RaceScreen buildRaceScreen(engine::World& world, int levelCount, engine::Node* p
     // Later siblings draw over earlier ones and take the pointer first.
     buildCountdown(world, s.canvas, s);
     buildRaceControls(world, s.canvas, s);
+    s.ghostSplit = textWidget(world, "GhostSplit", s.canvas, kTop, {0, -170}, {320, 80}, "", 60);
     buildRescueScreen(world, s.canvas, s);
     buildResults(world, s.canvas, s);
     buildTrialPrompt(world, s.canvas, s);

@@ -118,6 +118,7 @@ struct RaceScreen {
     engine::Button* rewardAdsDoubleBTN = nullptr;
     engine::Button* next2BTN = nullptr;
     engine::Button* replayBTN = nullptr;  // results: watch the race just ridden
+    engine::Text* ghostSplit = nullptr;   // race: the difference to the ghost at a split
     engine::Node* splitsTable = nullptr;  // results: split times against the ghost
     std::array<engine::Text*, 5> splitTexts{};  // caption line, then one per split
     engine::Button* RetryBTN = nullptr;

@@ -109,6 +109,7 @@ OptionsScreenWidgets buildOptionsScreen(engine::World& world, engine::Node* canv
     w.curve = stepper(world, "Curve", w.panel, {kLeftX, y(5)}, "options.curve");
     w.sensitivity = stepper(world, "Sensitivity", w.panel, {kLeftX, y(6)}, "options.sensitivity");
     w.rumble = toggleRow(world, "RumbleBTN", w.panel, {kLeftX, y(7)}, "options.rumble", w.rumbleValue);
+    w.ghost = toggleRow(world, "GhostBTN", w.panel, {kLeftX, y(8)}, "replay.ghost", w.ghostValue);
 
     w.tiltDead = stepper(world, "TiltDead", w.panel, {kRightX, y(0)}, "options.tilt_dead");
     w.tiltSens = stepper(world, "TiltSens", w.panel, {kRightX, y(1)}, "options.tilt_sens");

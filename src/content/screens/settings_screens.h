@@ -23,7 +23,7 @@ namespace content {
 //                              RenderScale (MinusBTN, Value, PlusBTN), Benchmark, BackBTN
 //   Canvas/OptionsScreen       Master, Music, Effects, DeadZone, Curve, Sensitivity, TiltDead,
 //                              TiltSens, HudScale (each MinusBTN, Value, PlusBTN), PadName,
-//                              RecentreBTN, RumbleBTN, PedalsBTN, ManualGearBTN, UnitsBTN,
+//                              RecentreBTN, RumbleBTN, GhostBTN, PedalsBTN, ManualGearBTN, UnitsBTN,
 //                              PaletteBTN (each with a Value), BackBTN
 struct Stepper {
     engine::Button* minus = nullptr;
@@ -60,6 +60,8 @@ struct OptionsScreenWidgets {
     engine::Button* recentre = nullptr;
     engine::Button* rumble = nullptr;
     engine::Text* rumbleValue = nullptr;
+    engine::Button* ghost = nullptr;
+    engine::Text* ghostValue = nullptr;
     engine::Button* pedals = nullptr;
     engine::Text* pedalsValue = nullptr;
     engine::Button* manualGear = nullptr;
