@@ -1,6 +1,10 @@
 #include "store_command.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -12,11 +16,12 @@
 #include "platform/sqlite_store.h"
 #include "platform/store_path.h"
 #include "store_json.h"
+#include "store_transfer.h"
 
 namespace app {
 namespace {
 
-enum class Action { list, getInt, getFloat, getString, setInt, setFloat, setString, clear };
+enum class Action { list, getInt, getFloat, getString, setInt, setFloat, setString, clear, exportTo, importFrom };
 
 struct CommandForm {
     std::string_view name;
@@ -33,6 +38,8 @@ constexpr CommandForm kForms[] = {
     {"set-float", Action::setFloat, 2},
     {"set-string", Action::setString, 2},
     {"clear", Action::clear, 0},
+    {"export", Action::exportTo, 1},
+    {"import", Action::importFrom, 1},
 };
 
 constexpr std::string_view kUsage =
@@ -46,6 +53,8 @@ constexpr std::string_view kUsage =
     "  set-float KEY VALUE     store a finite 32-bit float under KEY\n"
     "  set-string KEY VALUE    store a UTF-8 string under KEY\n"
     "  clear                   remove every key\n"
+    "  export FILE             write the whole store to FILE as versioned JSON\n"
+    "  import FILE             replace the whole store with an export, checked first\n"
     "options:\n"
     "  --store PATH            the store file (default: $XDG_DATA_HOME/motostreet/progress.db,\n"
     "                          else ~/.local/share/motostreet/progress.db)\n"
@@ -139,14 +148,18 @@ int runStoreCommand(const std::vector<std::string>& args, std::ostream& out, std
     // Everything after the command is taken literally, so a string value may start with "-".
     const std::vector<std::string> operands(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
     if (operands.size() < form->operandCount) {
-        return usageError(err, name + " needs " + (form->operandCount == 1 ? "KEY" : "KEY VALUE"));
+        const bool fileOperand = form->action == Action::exportTo || form->action == Action::importFrom;
+        return usageError(err, name + " needs " + (fileOperand ? "FILE" : form->operandCount == 1 ? "KEY" : "KEY VALUE"));
     }
     if (operands.size() > form->operandCount) {
         return usageError(err, "too many arguments for " + name + ": '" + operands[form->operandCount] + "'");
     }
 
+    const bool fileCommand = form->action == Action::exportTo || form->action == Action::importFrom;
     std::string key;
-    if (form->operandCount >= 1) {
+    if (fileCommand) {
+        if (operands[0].empty()) return usageError(err, name + " needs a non-empty FILE");
+    } else if (form->operandCount >= 1) {
         key = operands[0];
         if (key.empty()) return usageError(err, "KEY must not be empty");
         if (!isValidUtf8(key)) return usageError(err, "KEY is not valid UTF-8");
@@ -170,6 +183,23 @@ int runStoreCommand(const std::vector<std::string>& args, std::ostream& out, std
         if (!std::isfinite(floatValue)) return usageError(err, "VALUE '" + text + "' is not finite");
     } else if (form->action == Action::setString && !isValidUtf8(operands[1])) {
         return usageError(err, "VALUE is not valid UTF-8");
+    }
+
+    // An import is read and checked whole before the store is even opened.
+    StoreImport imported;
+    if (form->action == Action::importFrom) {
+        std::ifstream in(operands[0], std::ios::binary);
+        if (!in) {
+            err << "motostreet store: " << operands[0] << ": cannot be read (" << std::strerror(errno) << ")\n";
+            return 1;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        imported = parseStoreExport(text.str(), operands[0]);
+        if (!imported.error.empty()) {
+            err << "motostreet store: " << imported.error << "; the store is unchanged\n";
+            return 1;
+        }
     }
 
     if (!storeGiven) {
@@ -211,6 +241,16 @@ int runStoreCommand(const std::vector<std::string>& args, std::ostream& out, std
             break;
         case Action::clear:
             store.clearAll();
+            break;
+        case Action::exportTo: {
+            if (const std::string error = writeStoreExport(store, operands[0]); !error.empty()) {
+                err << "motostreet store: " << error << "\n";
+                return 1;
+            }
+            return 0;
+        }
+        case Action::importFrom:
+            replaceStore(store, imported.entries);
             break;
     }
     // The store has already reported the failure on `err`; the exit code tells scripts.

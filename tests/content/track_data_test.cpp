@@ -321,6 +321,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "field \"points[5]\": lies within 1 m"},
         BrokenTrack{"unknown road surface", [](Json& j) { j["roadSurface"] = "gravel"; },
                     "field \"roadSurface\": \"gravel\" is not \"asphalt\" or \"cobbles\""},
+        // Counts derived from the data are bounded before anything is allocated for them.
+        BrokenTrack{"a point a million kilometres out", [](Json& j) { j["points"][2]["x"] = 1e9; },
+                    "field \"points[2].x\": 1000000000 is outside -20000 .. 20000"},
+        BrokenTrack{"a point far up", [](Json& j) { j["points"][2]["y"] = -1e6; },
+                    "field \"points[2].y\": -1000000 is outside -2000 .. 2000"},
+        BrokenTrack{"a line too long",
+                    [](Json& j) {
+                        for (std::size_t i = 0; i < j["points"].size(); ++i)
+                            j["points"][i]["x"] = (i % 2 ? 19000.0 : -19000.0) + static_cast<double>(i);
+                    },
+                    "field \"points\": make a line of "},
+        BrokenTrack{"props every 2 m on a long line",
+                    [](Json& j) {
+                        for (std::size_t i = 0; i < j["points"].size(); ++i)
+                            j["points"][i]["z"] = j["points"][i]["z"].get<double>() * 10.0;
+                        j["props"] = Json::array({Json{{"kind", "lamp"}, {"spacing", 2}}});
+                    },
+                    "field \"props\": would place about "},
         BrokenTrack{"misspelt field", [](Json& j) { j["ramps"][0]["heigth"] = 2; },
                     "field \"ramps[0].heigth\": is not a known field"},
         BrokenTrack{"hairpin too tight",

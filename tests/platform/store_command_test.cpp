@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -177,6 +178,70 @@ TEST_F(StoreCommandTest, WithoutStoreUsesTheDataHome) {
     EXPECT_EQ(set.code, 0) << set.err;
     EXPECT_EQ(get.out, "7\n");
     EXPECT_TRUE(std::filesystem::exists(dir.file("data/motostreet/progress.db")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StoreCommandTest, ExportClearImportGivesTheSameStore) {
+    {
+        auto opened = platform::SqliteStore::open(path);
+        opened.store->setFloat("Level0_BT", 2.0f);  // a whole float stays a float
+        opened.store->setString("digits", "42");    // and digits in a string stay a string
+    }
+    const std::string before = run(withStore({"list"})).out;
+    const std::string file = dir.file("progress-export.json");
+    ASSERT_EQ(run(withStore({"export", file})).code, 0);
+    ASSERT_EQ(run(withStore({"clear"})).code, 0);
+    ASSERT_EQ(run(withStore({"list"})).out, "{}\n");
+    const Outcome imported = run(withStore({"import", file}));
+    EXPECT_EQ(imported.code, 0) << imported.err;
+    EXPECT_EQ(run(withStore({"list"})).out, before);
+    auto opened = platform::SqliteStore::open(path);
+    EXPECT_FLOAT_EQ(opened.store->getFloat("Level0_BT"), 2.0f);
+    EXPECT_EQ(opened.store->getInt("Level0_BT"), 0);
+    EXPECT_EQ(opened.store->getString("digits"), "42");
+}
+
+TEST_F(StoreCommandTest, ABadImportIsOneLineAndChangesNothing) {
+    const std::string listing = run(withStore({"list"})).out;
+    const std::string head = R"({"format": "motostreet-store", "version": 1, "entries": [)";
+    const struct {
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {R"({"format": "motostreet-store", "version": 2, "entries": []})",
+         R"(store export: field "version": 2 is not a version this game reads (1))"},
+        {R"({"format": "other", "version": 1, "entries": []})", R"(field "format": "other" is not "motostreet-store")"},
+        {head + R"({"key": "a", "type": "int", "value": 1}, {"key": "b", "type": "int", "value": 1.5}]})",
+         R"(field "entries[1].value": 1.5 is not a whole number)"},
+        {head + R"({"key": "a", "type": "int", "value": 2147483648}]})",
+         R"(field "entries[0].value": 2147483648 is not a whole number in 32-bit range)"},
+        {head + R"({"key": "a", "type": "float", "value": 1e39}]})",
+         R"(field "entries[0].value": 1e+39 is not a number in float range)"},
+        {head + R"({"key": "a", "type": "float", "value": 1e999}]})", "number overflow parsing '1e999'"},
+        {head + R"({"key": "a", "type": "string", "value": 7}]})", R"(field "entries[0].value": 7 is not a text)"},
+        {head + R"({"key": "a", "type": "bool", "value": true}]})",
+         R"(field "entries[0].type": "bool" is not int, float or string)"},
+        {head + R"({"key": "a", "type": "int", "value": 1}, {"key": "a", "type": "int", "value": 2}]})",
+         R"(field "entries[1].key": "a" is in the file twice)"},
+        {head + R"({"key": "", "type": "int", "value": 1}]})", R"(field "entries[0].key": "" must not be empty)"},
+        {head + R"({"key": "a", "type": "int", "value": 1, "extra": 0}]})", R"(field "entries[0].extra": is not a known field)"},
+        {head, "is not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = dir.file("bad.json");
+        writeBytes(file, c.text);
+        const Outcome result = run(withStore({"import", file}));
+        EXPECT_EQ(result.code, 1) << c.text;
+        EXPECT_NE(result.err.find(c.line), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(run(withStore({"list"})).out, listing) << "never half-applied: " << c.text;
+    }
+    EXPECT_EQ(run(withStore({"import", dir.file("missing.json")})).code, 1);
+    EXPECT_EQ(run(withStore({"export", dir.file("no/such/folder/x.json")})).code, 1);
+    EXPECT_EQ(run(withStore({"import"})).code, 2);
 }
 
 }  // namespace

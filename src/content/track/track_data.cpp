@@ -60,6 +60,9 @@ void readPoint(FieldReader& r, ControlPoint& p) {
     r.get("x", p.position.x, true);
     r.get("y", p.position.y, true);
     r.get("z", p.position.z, true);
+    r.within("x", p.position.x, -kTrackLimits.reach, kTrackLimits.reach);
+    r.within("y", p.position.y, -kTrackLimits.height, kTrackLimits.height);
+    r.within("z", p.position.z, -kTrackLimits.reach, kTrackLimits.reach);
     r.get("width", p.width, true);
     r.within("width", p.width, 4.0f, 40.0f);
 }
@@ -281,10 +284,24 @@ LoadResult<TrackData> parseTrack(const Json& json, const std::string& file, cons
     if (!r.failed() && t.points.size() < 4) {
         errors.fail("points", "has " + std::to_string(t.points.size()) + " control points; a line needs at least 4");
     }
+    if (!r.failed() && t.points.size() > kTrackLimits.points) {
+        errors.fail("points", "has " + std::to_string(t.points.size()) + " control points; at most " +
+                                  std::to_string(kTrackLimits.points));
+    }
+    double lineLength = 0.0;
     for (std::size_t i = 1; i < t.points.size() && !r.failed(); ++i) {
-        if (glm::distance(t.points[i].position, t.points[i - 1].position) < 1.0f) {
+        const float step = glm::distance(t.points[i].position, t.points[i - 1].position);
+        lineLength += step;
+        if (step < 1.0f) {
             errors.fail("points[" + std::to_string(i) + "]", "lies within 1 m of the point before it");
         }
+    }
+    if (t.closed && t.points.size() > 1) lineLength += glm::distance(t.points.back().position, t.points.front().position);
+    // The line is sampled every few tenths of a metre and scenery is placed along it: its
+    // length bounds the memory and time a track costs.
+    if (!r.failed() && lineLength > kTrackLimits.lineLength) {
+        errors.fail("points", "make a line of " + formatNumber(lineLength) + " m; at most " +
+                                  formatNumber(kTrackLimits.lineLength) + " m");
     }
     readRacingLines(r, t.racingLines);
     r.array("ramps", [&](FieldReader& e, std::size_t) {
@@ -308,6 +325,23 @@ LoadResult<TrackData> parseTrack(const Json& json, const std::string& file, cons
         t.obstacles.push_back(o);
     });
     r.object("barriers", [&](FieldReader& e) { readBarriers(e, t.barriers); });
+    // Scenery rows are counted before anything is placed: a row of lamps every 2 m along a
+    // long line would cost minutes and gigabytes.
+    double props = 0.0, buildings = 0.0;
+    for (const PropRule& p : t.props) props += lineLength / p.spacing * (p.side == Side::Both ? 2.0 : 1.0);
+    for (const BuildingRule& b : t.buildings)
+        buildings += lineLength / std::max(1.0f, b.width.x + b.gap.x) * (b.side == Side::Both ? 2.0 : 1.0);
+    if (!r.failed() && props > kTrackLimits.props) {
+        errors.fail("props", "would place about " + formatNumber(std::round(props)) + " props; at most " +
+                                 formatNumber(kTrackLimits.props));
+    }
+    if (!r.failed() && buildings > kTrackLimits.buildings) {
+        errors.fail("buildings", "would place about " + formatNumber(std::round(buildings)) + " buildings; at most " +
+                                     formatNumber(kTrackLimits.buildings));
+    }
+    r.check(t.obstacles.size() <= kTrackLimits.obstacles, "obstacles",
+            "are more than " + std::to_string(kTrackLimits.obstacles));
+    r.check(t.ramps.size() <= kTrackLimits.ramps, "ramps", "are more than " + std::to_string(kTrackLimits.ramps));
     r.get("checkpoints", t.checkpoints);
     r.object("speedNodes", [&](FieldReader& e) { readSpeedNodes(e, t.speedNodes); });
     r.object("look", [&](FieldReader& e) { readLook(e, t.look); });

@@ -40,6 +40,21 @@ struct RampDef {
 
 // Buildings beside the road between two distances, spaced and sized at random from a
 // generator seeded by the track (the same track always gets the same street).
+// What one track may hold. Memory and load time grow with the line's length and the scenery
+// placed along it, so data past these is refused with one line instead of taking minutes and
+// gigabytes (a control point at 1e9 m once made a sample per metre of a billion).
+struct TrackLimits {
+    float reach = 20000.0f;     // |x| and |z| of a control point, metres
+    float height = 2000.0f;     // |y| of a control point, metres
+    std::size_t points = 2000;  // control points
+    double lineLength = 40000.0;  // metres along the control points
+    double props = 1500.0;        // props all rows would place
+    double buildings = 1500.0;    // buildings all rows would place at their narrowest
+    std::size_t obstacles = 500;
+    std::size_t ramps = 200;
+};
+inline constexpr TrackLimits kTrackLimits{};
+
 struct BuildingRule {
     Side side = Side::Both;
     float from = 0.0f;              // metres along the line
