@@ -5,6 +5,7 @@
 #include <set>
 
 #include "datafile/json_fields.h"
+#include "datafile/printable_text.h"
 
 namespace content {
 
@@ -54,17 +55,18 @@ std::optional<std::string> readLanguage(const std::string& path, LanguageFile& o
     if (errors.failed()) return errors.message();
     const std::string stem = std::filesystem::path(path).stem().string();
     if (out.language.code != stem)
-        return path + ": field \"language\": \"" + out.language.code + "\" differs from the file's name (" + stem + ")";
+        return path + ": field \"language\": \"" + datafile::printable(out.language.code, 20) + "\" differs from the file's name (" + stem + ")";
     if (!texts) return path + ": field \"texts\": is missing";
     if (!texts->is_object()) return path + ": field \"texts\": is not an object of id: text";
     for (const auto& [id, value] : texts->items()) {
-        const std::string where = path + ": text \"" + id + "\": ";
+        // An id is quoted short: a damaged file may hold one of any length.
+        const std::string where = path + ": text \"" + datafile::printable(id, 60) + "\": ";
         if (!validId(id)) return where + "bad id (lower-case letters, digits, _ and single dots)";
         if (!value.is_string()) return where + "is not a string";
         const std::string pattern = value.get<std::string>();
         if (pattern.empty()) return where + "is empty";
         engine::PlaceholderScan scan = engine::scanPlaceholders(pattern);
-        if (!scan.error.empty()) return where + scan.error;
+        if (!scan.error.empty()) return where + datafile::printable(scan.error, 120);
         std::sort(scan.names.begin(), scan.names.end());
         scan.names.erase(std::unique(scan.names.begin(), scan.names.end()), scan.names.end());
         out.placeholders[id] = std::move(scan.names);
