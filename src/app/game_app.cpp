@@ -247,13 +247,16 @@ public:
             const std::string error = window_.saveScreenshot(shot.path);
             if (error.empty())
                 engine::log::info("Screenshot ", shot.path, " at ", now, " s");
-            else
+            else {
                 std::cerr << "motostreet: screenshot " << shot.path << ": " << error << "\n";
+                ++failedShots_;
+            }
         }
     }
     // Screenshots whose time never came; each gets one line.
+    // Screenshots not written, because their time never came or the file could not be written.
     int reportMissed() const {
-        int missed = 0;
+        int missed = failedShots_;
         for (const Shot& shot : shots_) {
             if (shot.taken) continue;
             ++missed;
@@ -268,6 +271,7 @@ private:
     engine::SdlWindowHost& window_;
     RunControl& control_;
     std::vector<Shot> shots_;
+    int failedShots_ = 0;
 };
 
 }  // namespace

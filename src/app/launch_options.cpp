@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -10,11 +12,27 @@
 
 #include "app/run_clock.h"
 #include "app/version.h"
+#include "datafile/printable_text.h"
 
 namespace {
 
 // An output file whose folder exists, so a long run does not fail only at its end. Empty
 // when it is fine, else what is wrong with it.
+// Whole numbers are written in decimal digits only: CLI11 would take "0x1" as 1, "-1" as the
+// largest seed and "1e23" clamped, each a different run than the one asked for.
+std::string checkDecimalWhole(const std::string& text) {
+    if (!text.empty() && text.size() <= 20 && text.find_first_not_of("0123456789") == std::string::npos) return {};
+    return "'" + datafile::printable(text, 40) + "' is not a whole number of 0 or more in decimal digits";
+}
+
+// A time limit NaN or infinity would never end the run.
+std::string checkPositiveSeconds(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (!text.empty() && end == text.c_str() + text.size() && std::isfinite(value) && value > 0.0) return {};
+    return "'" + datafile::printable(text, 40) + "' is not a finite number of seconds above 0";
+}
+
 std::string checkOutputFolder(const std::string& path) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code ec;
@@ -73,22 +91,24 @@ ParseOutcome buildAndParse(int argc, const char* const* argv, const std::vector<
     std::uint64_t seed = 0;
     cli.add_flag("--version", version, "Print the version and exit");
     cli.add_flag("--headless", o.headless, "Run without a window, GL or audio, at fixed 1/60 s frames");
-    auto* seedOption = cli.add_option("--seed", seed, "Seed of the random generator, for repeatable runs");
-    cli.add_option("--store", o.storePath, "Save file to use instead of the one in the user's data folder");
+    auto* seedOption = cli.add_option("--seed", seed, "Seed of the random generator, for repeatable runs")
+                           ->check(checkDecimalWhole);
+    cli.add_option("--store", o.storePath, "Save file to use instead of the one in the user's data folder")
+        ->check([](const std::string& path) { return path.empty() ? std::string("the store path is empty") : std::string(); });
     cli.add_option("--scene", o.scene, "Scene to start in")->check(CLI::IsMember(sceneNames));
-    cli.add_option("--frames", o.frames, "Run this many frames, then exit 0")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", o.frames, "Run this many frames, then exit 0")->check(checkDecimalWhole);
     cli.add_flag("--verbose", o.verbose, "Keep the debug log on for the whole run");
     int level = 0, bike = 0, skin = 0;
     auto* sceneOption = cli.get_option("--scene");
     auto* levelOption =
         cli.add_option("--level", level,
                        "Level index raced in Main_Game (checked against the level table); starts Main_Game")
-            ->check(CLI::NonNegativeNumber);
+            ->check(checkDecimalWhole);
     auto* bikeOption =
         cli.add_option("--bike", bike, "Bike raced (index into data/bikes.json, 0 = the first); starts Main_Game")
-            ->check(CLI::NonNegativeNumber);
+            ->check(checkDecimalWhole);
     auto* skinOption =
-        cli.add_option("--skin", skin, "Rider skin raced (0 to 4); starts Main_Game")->check(CLI::NonNegativeNumber);
+        cli.add_option("--skin", skin, "Rider skin raced (0 to 4); starts Main_Game")->check(checkDecimalWhole);
     cli.add_flag("--autopilot", o.autopilot,
                  "The player's bike rides itself along the level's reference path, from GO! on, with the bike's "
                  "own tuning");
@@ -137,7 +157,7 @@ ParseOutcome buildAndParse(int argc, const char* const* argv, const std::vector<
     auto* maxSimOption =
         cli.add_option("--max-sim-seconds", o.maxSimSeconds,
                        "Stop after this many seconds of game time (headless runs stop after 300 without it)")
-            ->check(CLI::PositiveNumber);
+            ->check(checkPositiveSeconds);
     cli.add_option("--screenshot", o.screenshots,
                    "Write a PNG of the window after the first frame at or past the matching --at (repeatable; the "
                    "game then goes on, in fixed 1/60 s frames so the picture repeats)")

@@ -312,11 +312,12 @@ void Menu_Manager::applyPedalLayout(bool tilt) {
 }
 
 void Menu_Manager::SetControlsTo(int i) {
-    writeInt(kControlKey, i);
+    // Checked before it is stored: a bad value must not be the next start's setting.
     if (i != 0 && i != 1) {
-        engine::log::error("Something wrong happening over here!");
+        engine::log::error("Menu_Manager: controls ", i, " are neither touch (0) nor tilt (1); the setting is kept");
         return;
     }
+    writeInt(kControlKey, i);
     const bool tilt = i == 1;
     if (PlayerBikeInput* hands = hasBegun && thePlayerBike ? thePlayerBike->getComponent<PlayerBikeInput>() : nullptr)
         hands->tiltControls = tilt;

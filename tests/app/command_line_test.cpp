@@ -71,6 +71,14 @@ TEST_F(CommandLine, HelpVersionAndBadInput) {
         {"--dump-ui /no/such/folder/ui.json", 2, "'/no/such/folder' of"},
         {"--clock '2026-02-30 10:00:00'", 2, "is not YYYY-MM-DD HH:MM:SS"},
         {"store get-int", 2, "KEY"},
+        // Values CLI11 would read as something else than was written, or that never end a run.
+        {"--max-sim-seconds nan", 2, "--max-sim-seconds: 'nan' is not a finite number of seconds above 0"},
+        {"--max-sim-seconds inf", 2, "'inf' is not a finite number of seconds above 0"},
+        {"--store ''", 2, "--store: the store path is empty"},
+        {"--seed -1", 2, "--seed: '-1' is not a whole number of 0 or more in decimal digits"},
+        {"--seed 1e23", 2, "--seed: '1e23' is not a whole number of 0 or more in decimal digits"},
+        {"--level 0x1", 2, "--level: '0x1' is not a whole number of 0 or more in decimal digits"},
+        {"--frames 1.5", 2, "--frames: '1.5' is not a whole number"},
     };
     for (const Case& c : cases) {
         const RunResult r = runGame(c.args);

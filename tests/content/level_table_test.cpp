@@ -136,6 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "level 0: field \"opponents[0].Skill\": 0 is outside the difficulty table"},
         BrokenLevel{"unknown track", [](Json& j) { level(j, 0)["track"] = "moon"; },
                     "level 0: field \"track\": \"moon\" is not a track in data/tracks (hill, loop)"},
+        // Checked before any sum of indices, where the 32-bit limits would overflow.
+        BrokenLevel{"end at the lowest int", [](Json& j) { level(j, 0)["endPoint"] = -2147483648LL; },
+                    "level 0: field \"endPoint\": -2147483648 is outside 0 .. 1000000"},
+        BrokenLevel{"start at the highest int", [](Json& j) { level(j, 1)["startPoint"] = 2147483647; },
+                    "level 1: field \"startPoint\": 2147483647 is outside 0 .. 1000000"},
         BrokenLevel{"start equals end", [](Json& j) { level(j, 0)["endPoint"] = 5; },
                     "level 0: field \"endPoint\": 5 equals startPoint"},
         BrokenLevel{

@@ -226,6 +226,9 @@ TEST(Operations, CalledByNameWithStrictArguments) {
     EXPECT_FALSE(mm.isPaused);
     EXPECT_TRUE(mm.callOperation("SetControlsTo", "1", error)) << error;
     EXPECT_TRUE(mm.thePlayerBike->getComponent<PlayerBikeInput>()->tiltControls);
+    mm.SetControlsTo(99);  // neither touch nor tilt: refused before it reaches the store
+    EXPECT_EQ(scene.store.getInt("Last_CTRL"), 1);
+    EXPECT_TRUE(mm.thePlayerBike->getComponent<PlayerBikeInput>()->tiltControls);
     EXPECT_TRUE(mm.callOperation("ToggleSound", std::nullopt, error)) << error;
     EXPECT_FALSE(mm.soundOn);
 

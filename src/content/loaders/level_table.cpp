@@ -92,6 +92,8 @@ Json mergePreset(const Json& opponent, const Json* presets, FieldErrors& errors,
     return merged;
 }
 
+constexpr int kMaxNodeIndex = 1000000;
+
 std::string trackList(const LevelLimits& limits) {
     std::string out;
     for (const auto& [id, count] : limits.trackNodeCounts) out += (out.empty() ? "" : ", ") + id;
@@ -150,6 +152,12 @@ void readLevel(FieldReader& r, int index, LevelDef& level, const Json* presets, 
     }
     r.get("startPoint", level.startPoint, true);
     r.get("endPoint", level.endPoint, true);
+    // Node indices; checked before the race's stretch is worked out from them, where a value
+    // near the 32-bit limits would overflow.
+    r.check(level.startPoint >= 0 && level.startPoint <= kMaxNodeIndex, "startPoint",
+            "is outside 0 .. " + std::to_string(kMaxNodeIndex));
+    r.check(level.endPoint >= 0 && level.endPoint <= kMaxNodeIndex, "endPoint",
+            "is outside 0 .. " + std::to_string(kMaxNodeIndex));
     if (!r.failed()) checkIndices(r, level, track->second);
 
     if (const Json* list = r.raw("opponents"); !r.failed()) {
