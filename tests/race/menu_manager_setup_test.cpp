@@ -229,7 +229,7 @@ TEST(Controls, SwitchingBeforeGoWaitsForTheStartAfterGoActsAtOnce) {
     EXPECT_TRUE(mm.noTiltControls->activeSelf());
 }
 
-TEST(Controls, AnUnknownSettingIsStoredAndLoggedButChangesNothing) {
+TEST(Controls, AnUnknownSettingIsLoggedAndRefusedBeforeItIsStored) {
     {
         RaceScene scene;
         scene.begin();
@@ -237,8 +237,8 @@ TEST(Controls, AnUnknownSettingIsStoredAndLoggedButChangesNothing) {
         scene.runScaled(3.1);
 
         mm.SetControlsTo(2);
-        EXPECT_EQ(scene.store.getInt("Last_CTRL"), 2);
-        EXPECT_EQ(scene.count("Something wrong happening over here!"), 1);
+        EXPECT_EQ(scene.store.getInt("Last_CTRL"), 0) << "the touch setting stays";
+        EXPECT_EQ(scene.count("Menu_Manager: controls 2 are neither touch (0) nor tilt (1); the setting is kept"), 1);
         expectLayout(mm, kTouch, "after 2");
         EXPECT_TRUE(mm.noTiltControls->activeSelf());
         EXPECT_FALSE(mm.thePlayerBike->getComponent<PlayerBikeInput>()->tiltControls);
