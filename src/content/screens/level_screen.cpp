@@ -7,7 +7,9 @@
 #include "career/garage_manager.h"
 #include "career/level_manager.h"
 #include "content/scenes/garage_parts.h"
+#include "content/screens/level_preview.h"
 #include "content/screens/ui_widgets.h"
+#include "content/track/race_content.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
@@ -30,8 +32,9 @@ using glm::vec2;
 using glm::vec4;
 
 constexpr int kColumns = 6;
-const vec2 kCard{180.0f, 200.0f};
-constexpr float kGap = 16.0f;
+// Four rows of six fit between the title and the back button.
+const vec2 kCard{190.0f, 124.0f};
+constexpr float kGap = 8.0f;
 
 // "Levels_Entry" slides the list in from the right, "Levels_Exit" out again; the exit is over
 // before the garage hides the screen (0.3 s).
@@ -54,7 +57,7 @@ std::shared_ptr<engine::AnimatorController> levelsController() {
     return c;
 }
 
-Level_Manager::level levelCard(engine::World& world, engine::Node* grid, int i, int rows,
+Level_Manager::level levelCard(engine::World& world, const GameData& data, engine::Node* grid, int i, int rows,
                                const std::shared_ptr<engine::Bitmap>& star, const std::shared_ptr<engine::Bitmap>& lock,
                                Level_Manager& manager) {
     const int column = i % kColumns, row = i / kColumns;
@@ -74,19 +77,33 @@ Level_Manager::level levelCard(engine::World& world, engine::Node* grid, int i, 
     l.levelUnlockPF = "LV" + index + "_UL";
     l.levelStarsPF = "LV" + index + "_Stars";
     l.levelBestTime = "LV" + index + "_BT";
-    l.levelNum = textWidget(world, "Number", card, kTop, {0.0f, -55.0f}, {160.0f, 80.0f}, "", 64);
+    // The track's map on the left, with the number in its corner; name, kind, time of day
+    // and track on the right, then the stars and the best time. Closed levels show it all
+    // too, under the lock.
+    const LevelDef& def = data.race.levels.levels[static_cast<std::size_t>(i)];
+    engine::Node* map = centred(world, "Preview", card, kCentre, {-56.0f, 8.0f}, {68.0f, 68.0f});
+    auto* mapImage = map->addComponent<engine::Image>();
+    if (const TrackLayout* layout = data.race.trackOfLevel(i)) mapImage->picture = levelPreview(*layout, def, 96);
+    mapImage->raycastTarget = false;
+    l.levelNum = textWidget(world, "Number", card, kCentre, {-72.0f, 48.0f}, {40.0f, 24.0f}, "", 20);
     l.levelNum->setText(std::to_string(i + 1));
+    textWidget(world, "Name", card, kCentre, {32.0f, 44.0f}, {122.0f, 26.0f}, "levels.name_" + index, 18);
+    textWidget(world, "Kind", card, kCentre, {8.0f, 22.0f}, {74.0f, 20.0f},
+               LevelTable::isCheckpointLevel(i) ? "levels.kind_checkpoint" : "levels.kind_sprint", 14);
+    textWidget(world, "Time", card, kCentre, {68.0f, 22.0f}, {50.0f, 20.0f},
+               std::string("levels.time_") + timeOfDayName(def.timeOfDay), 14);
+    textWidget(world, "Track", card, kCentre, {32.0f, 3.0f}, {122.0f, 20.0f}, "tracks." + def.track, 14);
     for (int s = 0; s < 3; ++s) {
         engine::Node* n = centred(world, "Star_" + std::to_string(s), card, kCentre,
-                                  {static_cast<float>(s - 1) * 46.0f, -28.0f}, {40.0f, 40.0f});
+                                  {10.0f + static_cast<float>(s) * 24.0f, -20.0f}, {22.0f, 22.0f});
         auto* img = n->addComponent<engine::Image>();
         img->picture = star;
         img->raycastTarget = false;
         l.Stars.emplace_back(img);
     }
-    l.bestTimeText = textWidget(world, "BestTime", card, kBottom, {0.0f, 24.0f}, {170.0f, 34.0f}, "", 22);
+    l.bestTimeText = textWidget(world, "BestTime", card, kCentre, {32.0f, -44.0f}, {122.0f, 24.0f}, "", 15);
     l.bestTimeText->setText("-- : -- : --");
-    engine::Node* lockNode = centred(world, "Lock", card, kCentre, {0.0f, 20.0f}, {100.0f, 100.0f});
+    engine::Node* lockNode = centred(world, "Lock", card, kCentre, {-56.0f, 8.0f}, {56.0f, 56.0f});
     auto* lockImage = lockNode->addComponent<engine::Image>();
     lockImage->picture = lock;
     lockImage->raycastTarget = false;  // a closed level's tap still reaches its button
@@ -136,13 +153,13 @@ Level_Manager* buildLevelScreen(engine::World& world, const GameData& data, engi
     engine::Node* list = widget(world, "List", root, kCentre, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     list->getComponent<engine::RectTransform>()->setStretch();
     textWidget(world, "Title", list, kTop, {0.0f, -50.0f}, {600.0f, 70.0f}, "levels.title", 48);
-    engine::Node* grid = centred(world, "Grid", list, kCentre, {0.0f, 10.0f}, {1200.0f, 440.0f});
+    engine::Node* grid = centred(world, "Grid", list, kCentre, {0.0f, -10.0f}, {1200.0f, 520.0f});
     const int count = static_cast<int>(data.race.levels.levels.size());
     const int rows = std::max(1, (count + kColumns - 1) / kColumns);
     const auto star = starPicture(64, {255, 210, 50, 255});
     const auto lock = lockPicture(96);
     for (int i = 0; i < count; ++i)
-        manager->levelDetails.push_back(levelCard(world, grid, i, rows, star, lock, *manager));
+        manager->levelDetails.push_back(levelCard(world, data, grid, i, rows, star, lock, *manager));
 
     addBestRunButtons(world, grid, count);
 
