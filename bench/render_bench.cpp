@@ -12,6 +12,9 @@
 // picks on a software renderer) and on, and the process's peak memory. The street's shadows-off
 // case runs first as the host's reference: on a shared machine the ratio of the two moves far
 // less than either figure. Each case also prints the processor time all threads spent per frame.
+// "presets" instead of "level" races the same level once at each graphics preset (low,
+// medium, high), for the frame time a player gets from each:
+//   ... bench/render_bench presets [LEVEL [FRAMES [SHOT.png]]]
 // Without a display it says so and exits successfully.
 #include <algorithm>
 #include <chrono>
@@ -44,6 +47,7 @@
 #include "engine/render/mesh_factory.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/graphics_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/window/sdl_window_host.h"
@@ -256,7 +260,7 @@ int inView(const Camera& cam, const std::vector<Node*>& bikes) {
 // The race scene of `level` with four riders, raced for 3 s of countdown and then `frames`
 // measured frames.
 int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int level, int frames,
-               const std::string& shot) {
+               const std::string& shot, bool presets) {
     auto loaded = content::loadGameData(MOTOSTREET_SOURCE_DATA_DIR);
     if (!loaded.isValid()) {
         std::printf("render_bench: %s\n", loaded.error.c_str());
@@ -270,7 +274,26 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
     const Result street = streetReference(host, 300);
     std::printf("  street reference, shadows off  median %6.2f ms   p99 %6.2f ms   cpu %6.1f ms a frame\n",
                 street.median, street.p99, street.cpuPerFrame);
-    for (const bool shadows : {false, true}) {
+    // Shadows off and on; or, for "presets", the graphics presets low, medium and high.
+    struct LevelCase {
+        std::string name;
+        GraphicsSettings graphics;
+    };
+    std::vector<LevelCase> cases;
+    if (presets) {
+        for (const GraphicsPreset p : {GraphicsPreset::Low, GraphicsPreset::Medium, GraphicsPreset::High})
+            cases.push_back({"preset " + std::string(presetName(p)), GraphicsSettings::of(p)});
+    } else {
+        for (const bool on : {false, true}) {
+            GraphicsSettings g;
+            g.shadows = on;
+            g.shadowMapSize = host.renderer().settings.shadowMapSize;
+            g.shadowDistance = host.renderer().settings.shadowDistance;
+            cases.push_back({on ? "shadows on " : "shadows off", g});
+        }
+    }
+    for (const LevelCase& c : cases) {
+        const bool shadows = c.graphics.shadows;
         World world;
         world.services().set<Input>(&input);
         world.services().set<PointerInput>(&pointers);
@@ -289,7 +312,7 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
         Camera& cam = *camNode->getComponent<Camera>();
         std::vector<Node*> bikes;
         for (auto& ai : race->opponents) bikes.push_back(&ai->node());
-        host.renderer().settings.shadows = shadows;
+        c.graphics.applyTo(host.renderer().settings);
 
         std::vector<double> ms, tickMs;
         std::vector<int> seen;
@@ -320,10 +343,10 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
         const Result r = percentiles(ms, triangles, calls);
         const Result t = percentiles(tickMs, 0, 0);
         std::printf(
-            "  level %d, shadows %-3s  median %6.2f ms   p99 %6.2f ms   (game tick: median %5.2f ms, p99 %5.2f ms)"
+            "  level %d, %s  median %6.2f ms   p99 %6.2f ms   (game tick: median %5.2f ms, p99 %5.2f ms)"
             "   cpu %6.1f ms a frame   %ld triangles, %d draw calls, %d shader variants, bikes in view: %d at "
             "least, %d median\n",
-            level, shadows ? "on" : "off", r.median, r.p99, t.median, t.p99, cpu, r.triangles, r.drawCalls,
+            level, c.name.c_str(), r.median, r.p99, t.median, t.p99, cpu, r.triangles, r.drawCalls,
             host.renderer().stats().litPrograms, seen.front(), seen[seen.size() / 2]);
         std::printf("    ratio to the street reference: median %.2f, cpu %.2f\n", r.median / street.median,
                     cpu / street.cpuPerFrame);
@@ -341,7 +364,8 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool levelMode = argc > 1 && std::strcmp(argv[1], "level") == 0;
+    const bool presetMode = argc > 1 && std::strcmp(argv[1], "presets") == 0;
+    const bool levelMode = presetMode || (argc > 1 && std::strcmp(argv[1], "level") == 0);
     const int level = levelMode && argc > 2 ? std::atoi(argv[2]) : 0;
     const int frameArg = levelMode ? 3 : 1;
     const int frames = argc > frameArg ? std::max(10, std::atoi(argv[frameArg])) : (levelMode ? 600 : 300);
@@ -366,7 +390,7 @@ int main(int argc, char** argv) {
     std::printf("render_bench: %s, %d x %d, %d frames per case\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), host->drawableSize().x, host->drawableSize().y,
                 frames);
-    if (levelMode) return benchLevel(*host, input, pointers, level, frames, shot);
+    if (levelMode) return benchLevel(*host, input, pointers, level, frames, shot, presetMode);
     struct Case {
         const char* name;
         bool shadows;
