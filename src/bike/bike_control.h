@@ -94,7 +94,7 @@ public:
         // Longitudinal slip the drive lets the rear tyre run at, on the throttle and under
         // boost: the drive wheel is held at most this far ahead of the road (a rider's throttle
         // hand), so it pulls with the grip of that slip instead of spinning up to the limiter.
-        float driveSlip = 0.16f;
+        float driveSlip = 0.14f;
         float boostSlip = 0.22f;
         bool automaticGear = true;
         std::vector<float> gears{-10.0f, 9.0f, 6.0f, 4.5f, 3.0f, 2.5f};  // 0 reverse, then forward

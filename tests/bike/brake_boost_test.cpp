@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "bike_fixture.h"
@@ -75,6 +76,23 @@ TEST(BrakeAnswer, FullThrottleNeverSpinsTheRearTyreNorHoldsTheEngineAtTheLimiter
         // On the rising side of the tyre's curve (its grip peaks at slip 0.4): gripping, not spinning.
         EXPECT_LT(worstSlip, e.tuning.driveSlip + 0.2f);
         EXPECT_LT(limiterSteps, 25);  // half a second: a gear change's delay at most
+    }
+}
+
+// The traction drive kept the bikes' pace: 0 to 100 within 10 % of what each bike did while
+// its rear tyre still spun at the limiter (Scout 6.42 s, Harley 6.36, Duke 5.40, R1 5.10).
+TEST(BrakeAnswer, ZeroToHundredStaysWithinATenthOfTheSpinningDrivesTimes) {
+    const float before[] = {6.42f, 6.36f, 5.40f, 5.10f};
+    const auto& bikes = shippedBikes().bikes;
+    ASSERT_EQ(bikes.size(), std::size(before));
+    for (std::size_t i = 0; i < bikes.size(); ++i) {
+        SCOPED_TRACE(bikes[i].name);
+        BikeWorld w;
+        BikeControl& b = w.addRider(bikes[i], kRunway);
+        ASSERT_TRUE(rideUpTo(w, b, 100.0f));
+        const double t = w.now();
+        report(bikes[i].name + " 0 to 100 (s)", t);
+        EXPECT_NEAR(t, before[i], 0.1 * before[i]);
     }
 }
 
