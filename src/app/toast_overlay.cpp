@@ -1,5 +1,7 @@
 #include "app/toast_overlay.h"
 
+#include "engine/ui/text_catalog.h"
+
 #include "content/screens/ui_widgets.h"
 #include "engine/log.h"
 #include "engine/ui/canvas.h"
@@ -38,9 +40,14 @@ ToastOverlay* ToastOverlay::install(engine::World& world, platform::DesktopGameS
 
 void ToastOverlay::update() {
     if (!service_) return;
-    for (std::string& toast : service_->takeToasts()) {
-        engine::log::info("Game service: ", toast);
-        waiting_.push_back(std::move(toast));
+    for (const platform::DesktopGameService::Toast& toast : service_->takeToasts()) {
+        using Kind = platform::DesktopGameService::Toast::Kind;
+        const char* id = toast.kind == Kind::SignedIn ? "toast.signed_in" : "toast.achievement_unlocked";
+        const engine::TextArgs args{{"name", toast.value}};
+        const auto* texts = world().services().get<engine::TextCatalog>();
+        std::string line = texts ? texts->text(id, args) : engine::fillPlaceholders(std::string(id) + ": {name}", args);
+        engine::log::info("Game service: ", line);
+        waiting_.push_back(std::move(line));
     }
     const double now = world().time().unscaledTime();
     if (!showing_.empty() && now - shownAt_ < kShowSeconds) return;

@@ -103,7 +103,7 @@ void DesktopGameService::loadRecord() {
 void DesktopGameService::signIn(Completion done) {
     pending_.push([this, done = std::move(done)] {
         signedIn_ = options_.mode != GameServiceMode::offline && isValidLoginName(options_.loginName);
-        if (signedIn_) toasts_.push_back("已登录: " + options_.loginName);
+        if (signedIn_) toasts_.push_back({Toast::Kind::SignedIn, options_.loginName});
         if (done) done(signedIn_);
     });
 }
@@ -138,7 +138,7 @@ bool DesktopGameService::record(const std::string& id, double percent) {
         }
     }
     progress_[key] = percent;
-    if (percent >= 100.0 && before < 100.0) toasts_.push_back("成就解锁: " + title(id));
+    if (percent >= 100.0 && before < 100.0) toasts_.push_back({Toast::Kind::AchievementUnlocked, title(id)});
     return true;
 }
 
@@ -147,8 +147,8 @@ std::string DesktopGameService::title(const std::string& id) const {
     return found == options_.titles.end() ? id : found->second;
 }
 
-std::vector<std::string> DesktopGameService::takeToasts() {
-    std::vector<std::string> out(toasts_.begin(), toasts_.end());
+std::vector<DesktopGameService::Toast> DesktopGameService::takeToasts() {
+    std::vector<Toast> out(toasts_.begin(), toasts_.end());
     toasts_.clear();
     return out;
 }

@@ -60,8 +60,16 @@ public:
     void reportProgress(std::string_view achievementId, double percent, Completion done) override;
     void pump() override { pending_.runDue(); }
 
+    // What a toast says: its kind and the name in it (the user's, or the achievement's
+    // title); the game words it in the player's language.
+    struct Toast {
+        enum class Kind { SignedIn, AchievementUnlocked };
+        Kind kind;
+        std::string value;
+        bool operator==(const Toast&) const = default;
+    };
     // Toasts not yet shown, oldest first; taking them empties the queue.
-    std::vector<std::string> takeToasts();
+    std::vector<Toast> takeToasts();
     // The signed-in user's recorded progress of an achievement, 0 when none.
     double progress(std::string_view achievementId) const;
     GameServiceMode mode() const { return options_.mode; }
@@ -76,7 +84,7 @@ private:
     CallbackQueue pending_;
     // (user, id) -> highest percent recorded.
     std::map<std::pair<std::string, std::string>, double> progress_;
-    std::deque<std::string> toasts_;
+    std::deque<Toast> toasts_;
     bool signedIn_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/node.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text_catalog.h"
 #include "engine/world.h"
 #include "platform/desktop_game_service.h"
 
@@ -21,7 +22,11 @@ TEST(ToastOverlay, ShowsEachToastInTurnThenHides) {
     options.loginName = "tester";
     options.titles = {{"ach_one", "First"}};
     platform::DesktopGameService service(options, notices);
+    engine::TextCatalog texts;
+    texts.addLanguage({"zh", "中文", {{"toast.signed_in", "已登录: {name}"}, {"toast.achievement_unlocked", "成就解锁: {name}"}}});
+    texts.addLanguage({"en", "English", {{"toast.signed_in", "Signed in: {name}"}, {"toast.achievement_unlocked", "Achievement unlocked: {name}"}}});
     engine::World world;
+    world.services().set<engine::TextCatalog>(&texts);
     world.scenes().registerScene("Main_Menu", [](engine::SceneBuild&) {});
     world.scenes().loadScene("Main_Menu");
     app::ToastOverlay* overlay = app::ToastOverlay::install(world, service, true);

@@ -87,8 +87,11 @@ TEST_F(DesktopService, OnlineSignsInRecordsOnceAndToastsTheFirstCompletion) {
     EXPECT_EQ(report(*service, kGetSetGo), true);  // a re-report is accepted, not recorded again
     EXPECT_EQ(report(*service, "motostreet.achievement.fly_high"), true);
     EXPECT_EQ(recordLines(), 2);
-    EXPECT_EQ(service->takeToasts(), (std::vector<std::string>{"已登录: mei", "成就解锁: GET SET GO!",
-                                                               "成就解锁: motostreet.achievement.fly_high"}));
+    using Toast = platform::DesktopGameService::Toast;
+    EXPECT_EQ(service->takeToasts(),
+              (std::vector<Toast>{{Toast::Kind::SignedIn, "mei"},
+                                  {Toast::Kind::AchievementUnlocked, "GET SET GO!"},
+                                  {Toast::Kind::AchievementUnlocked, "motostreet.achievement.fly_high"}}));
     EXPECT_TRUE(service->takeToasts().empty());
 
     // The next run reads what was recorded: no second toast for the same user.
@@ -96,7 +99,7 @@ TEST_F(DesktopService, OnlineSignsInRecordsOnceAndToastsTheFirstCompletion) {
     signIn(*next);
     EXPECT_EQ(next->progress(kGetSetGo), 100.0);
     EXPECT_EQ(report(*next, kGetSetGo), true);
-    EXPECT_EQ(next->takeToasts(), std::vector<std::string>{"已登录: mei"});
+    EXPECT_EQ(next->takeToasts(), (std::vector<Toast>{{Toast::Kind::SignedIn, "mei"}}));
     EXPECT_EQ(recordLines(), 2);
 
     // Another account on the same machine has its own achievements.
