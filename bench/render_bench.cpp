@@ -15,6 +15,9 @@
 // "presets" instead of "level" races the same level once at each graphics preset (low,
 // medium, high), for the frame time a player gets from each:
 //   ... bench/render_bench presets [LEVEL [FRAMES [SHOT.png]]]
+// "night" races the level at each preset by day and then by night (street lamps, lit windows,
+// headlights), so the night's cost is a ratio measured in one run:
+//   ... bench/render_bench night [LEVEL [FRAMES]]
 // Without a display it says so and exits successfully.
 #include <algorithm>
 #include <chrono>
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,7 @@
 #include "content/scenes/race_camera.h"
 #include "content/scenes/scene_physics.h"
 #include "content/track/track_visuals.h"
+#include "content/visuals/headlight.h"
 #include "engine/animation/animator_system.h"
 #include "engine/audio/audio_system.h"
 #include "engine/ui/ui_system.h"
@@ -260,7 +265,7 @@ int inView(const Camera& cam, const std::vector<Node*>& bikes) {
 // The race scene of `level` with four riders, raced for 3 s of countdown and then `frames`
 // measured frames.
 int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int level, int frames,
-               const std::string& shot, bool presets) {
+               const std::string& shot, bool presets, bool night) {
     auto loaded = content::loadGameData(MOTOSTREET_SOURCE_DATA_DIR);
     if (!loaded.isValid()) {
         std::printf("render_bench: %s\n", loaded.error.c_str());
@@ -278,22 +283,32 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
     struct LevelCase {
         std::string name;
         GraphicsSettings graphics;
+        std::optional<content::TimeOfDay> time;  // the level's own unless set
     };
     std::vector<LevelCase> cases;
-    if (presets) {
+    if (night) {
         for (const GraphicsPreset p : {GraphicsPreset::Low, GraphicsPreset::Medium, GraphicsPreset::High})
-            cases.push_back({"preset " + std::string(presetName(p)), GraphicsSettings::of(p)});
+            for (const content::TimeOfDay t : {content::TimeOfDay::Day, content::TimeOfDay::Night})
+                cases.push_back({"preset " + std::string(presetName(p)) + " " + content::timeOfDayName(t),
+                                 GraphicsSettings::of(p), t});
+    } else if (presets) {
+        for (const GraphicsPreset p : {GraphicsPreset::Low, GraphicsPreset::Medium, GraphicsPreset::High})
+            cases.push_back({"preset " + std::string(presetName(p)), GraphicsSettings::of(p), std::nullopt});
     } else {
         for (const bool on : {false, true}) {
             GraphicsSettings g;
             g.shadows = on;
             g.shadowMapSize = host.renderer().settings.shadowMapSize;
             g.shadowDistance = host.renderer().settings.shadowDistance;
-            cases.push_back({on ? "shadows on " : "shadows off", g});
+            cases.push_back({on ? "shadows on " : "shadows off", g, std::nullopt});
         }
     }
+    const content::TimeOfDay own = data.race.levels.levels[static_cast<std::size_t>(level)].timeOfDay;
+    double dayMedian = 0.0;
     for (const LevelCase& c : cases) {
         const bool shadows = c.graphics.shadows;
+        const content::TimeOfDay time = c.time.value_or(own);
+        data.race.levels.levels[static_cast<std::size_t>(level)].timeOfDay = time;
         World world;
         world.services().set<Input>(&input);
         world.services().set<PointerInput>(&pointers);
@@ -312,6 +327,8 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
         Camera& cam = *camNode->getComponent<Camera>();
         std::vector<Node*> bikes;
         for (auto& ai : race->opponents) bikes.push_back(&ai->node());
+        if (time != content::TimeOfDay::Day)
+            for (Node* bike : bikes) content::switchOnHeadlight(world, *bike);
         c.graphics.applyTo(host.renderer().settings);
 
         std::vector<double> ms, tickMs;
@@ -350,6 +367,9 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
             host.renderer().stats().litPrograms, seen.front(), seen[seen.size() / 2]);
         std::printf("    ratio to the street reference: median %.2f, cpu %.2f\n", r.median / street.median,
                     cpu / street.cpuPerFrame);
+        if (night && time == content::TimeOfDay::Day) dayMedian = r.median;
+        if (night && time != content::TimeOfDay::Day)
+            std::printf("    night / day at this preset: median %.2f\n", r.median / dayMedian);
         if (!shot.empty() && !shadows) {
             const std::string failed = host.saveScreenshot(shot);
             if (!failed.empty()) std::printf("render_bench: %s\n", failed.c_str());
@@ -365,7 +385,8 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
 
 int main(int argc, char** argv) {
     const bool presetMode = argc > 1 && std::strcmp(argv[1], "presets") == 0;
-    const bool levelMode = presetMode || (argc > 1 && std::strcmp(argv[1], "level") == 0);
+    const bool nightMode = argc > 1 && std::strcmp(argv[1], "night") == 0;
+    const bool levelMode = presetMode || nightMode || (argc > 1 && std::strcmp(argv[1], "level") == 0);
     const int level = levelMode && argc > 2 ? std::atoi(argv[2]) : 0;
     const int frameArg = levelMode ? 3 : 1;
     const int frames = argc > frameArg ? std::max(10, std::atoi(argv[frameArg])) : (levelMode ? 600 : 300);
@@ -390,7 +411,7 @@ int main(int argc, char** argv) {
     std::printf("render_bench: %s, %d x %d, %d frames per case\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), host->drawableSize().x, host->drawableSize().y,
                 frames);
-    if (levelMode) return benchLevel(*host, input, pointers, level, frames, shot, presetMode);
+    if (levelMode) return benchLevel(*host, input, pointers, level, frames, shot, presetMode, nightMode);
     struct Case {
         const char* name;
         bool shadows;
