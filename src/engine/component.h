@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -71,9 +73,26 @@ public:
     virtual void onTriggerEnter(Collider&) {}
     virtual void onAnimatorIK(int /*layer*/) {}
 
+    // The per-frame moments a component type overrides; the world only visits a component in
+    // the moments it has (a type that cannot be told counts as having them all).
+    enum Moments : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+    template <class T>
+    static constexpr std::uint8_t momentsOf() {
+        std::uint8_t m = 0;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>; })
+            m |= kFixedUpdate;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::update), void (Component::*)()>; })
+            m |= kUpdate;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>; })
+            m |= kLateUpdate;
+        return m;
+    }
+    std::uint8_t moments() const { return moments_; }
+
 private:
     friend class Node;
     friend class World;
+    friend class ComponentList;
 
     Node* node_ = nullptr;
     bool enabled_ = true;
@@ -81,7 +100,9 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
     bool destroying_ = false;
+    std::uint8_t moments_ = kFixedUpdate | kUpdate | kLateUpdate;
     std::size_t registryIndex_ = 0;
+    std::uint64_t serial_ = 0;  // creation order (ComponentList::takeSerial)
     std::map<std::string, std::function<void()>> invokables_;
 };
 

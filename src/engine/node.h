@@ -106,6 +106,7 @@ public:
     T* addComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        static_cast<Component*>(owned.get())->moments_ = Component::momentsOf<T>();
         T* raw = owned.get();
         attach(std::move(owned));
         return raw;

@@ -7,6 +7,8 @@ namespace engine {
 class System {
 public:
     virtual ~System() = default;
+    // The system's name in the frame profile ("physics", "animation", ...).
+    virtual const char* profileName() const { return "system"; }
     // After the components' fixedUpdate of each physics step: step the simulation and
     // report collisions and triggers. dt is the fixed step in seconds.
     virtual void physicsStep(float /*dt*/) {}

@@ -146,11 +146,13 @@ std::size_t World::nodeCount() const {
 // ---- component life ------------------------------------------------------------------
 
 void World::registerComponent(Component* c) {
+    c->serial_ = ComponentList::takeSerial();
     c->registryIndex_ = registry_.size();
     registry_.push_back(c);
 }
 
 void World::unregisterComponent(Component* c) {
+    leaveMoments(*c);  // a world torn down without moments still forgets its members
     if (c->registryIndex_ < registry_.size() && registry_[c->registryIndex_] == c) {
         registry_[c->registryIndex_] = nullptr;
         ++registryHoles_;
@@ -167,8 +169,21 @@ void World::wake(Component* c) {
     if (c->enabled_ && !c->enabledCalled_ && !c->destroying_ && n.activeInHierarchy()) enableComponent(c);
 }
 
+void World::enterMoments(Component& c) {
+    if (c.moments_ & Component::kFixedUpdate) fixedUpdates_.add(c);
+    if (c.moments_ & Component::kUpdate) updates_.add(c);
+    if (c.moments_ & Component::kLateUpdate) lateUpdates_.add(c);
+}
+
+void World::leaveMoments(Component& c) {
+    if (c.moments_ & Component::kFixedUpdate) fixedUpdates_.remove(c);
+    if (c.moments_ & Component::kUpdate) updates_.remove(c);
+    if (c.moments_ & Component::kLateUpdate) lateUpdates_.remove(c);
+}
+
 void World::enableComponent(Component* c) {
     c->enabledCalled_ = true;
+    enterMoments(*c);
     c->onEnable();
     if (!c->started_) pendingStart_.emplace_back(c);
 }
@@ -176,6 +191,7 @@ void World::enableComponent(Component* c) {
 void World::disableComponent(Component* c) {
     if (!c->enabledCalled_) return;
     c->enabledCalled_ = false;
+    leaveMoments(*c);
     c->onDisable();
 }
 
@@ -282,8 +298,28 @@ void World::discardBuild() { building_.reset(); }
 
 // ---- the frame -----------------------------------------------------------------------------
 
+// The frame's table of contents; docs/architecture.md gives the reasons for the order.
 void World::tick(float unscaledDeltaSeconds) {
     inFrame_ = true;
+    profile_.beginFrame();
+    advanceClock(unscaledDeltaSeconds);
+    profile_.time("starts", [this] { runPendingStarts(); });
+    while (beginPhysicsStep()) {
+        profile_.time("fixed_update", [this] { runMoment(fixedUpdates_, &Component::fixedUpdate); });
+        runSystems("physics_step", &System::physicsStep, time_.fixedDeltaTime);
+        time_.inFixedStep_ = false;
+        profile_.time("starts", [this] { runPendingStarts(); });
+    }
+    profile_.time("update", [this] { runMoment(updates_, &Component::update); });
+    profile_.time("routines", [this] { scheduler_.step(); });
+    runSystems("after_update", &System::afterUpdate);
+    profile_.time("late_update", [this] { runMoment(lateUpdates_, &Component::lateUpdate); });
+    runSystems("after_late_update", &System::afterLateUpdate);
+    profile_.time("end_of_frame", [this] { endOfFrame(); });
+    inFrame_ = false;
+}
+
+void World::advanceClock(float unscaledDeltaSeconds) {
     const float dt = std::clamp(unscaledDeltaSeconds, 0.0f, time_.maximumDeltaTime);
     const float scale = std::max(0.0f, time_.timeScale);
     time_.unscaledDeltaTime_ = dt;
@@ -292,48 +328,40 @@ void World::tick(float unscaledDeltaSeconds) {
     time_.time_ += static_cast<double>(dt) * scale;
     time_.accumulator_ += static_cast<double>(dt) * scale;
     ++time_.frameCount_;
+}
 
-    runPendingStarts();
-
-    // Physics steps: as many as the scaled time that has built up allows.
+// Physics steps: as many as the scaled time that has built up allows.
+bool World::beginPhysicsStep() {
     const double step = time_.fixedDeltaTime;
-    while (time_.accumulator_ + 1e-9 >= step) {
-        time_.accumulator_ -= step;
-        time_.fixedTime_ += step;
-        time_.inFixedStep_ = true;
-        const std::size_t n = registry_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = registry_[i];
-            if (c && c->started_ && !c->destroying_ && c->isActiveAndEnabled()) c->fixedUpdate();
-        }
-        for (System* s : systems_) s->physicsStep(time_.fixedDeltaTime);
-        time_.inFixedStep_ = false;
-        runPendingStarts();
-    }
+    if (time_.accumulator_ + 1e-9 < step) return false;
+    time_.accumulator_ -= step;
+    time_.fixedTime_ += step;
+    time_.inFixedStep_ = true;
+    return true;
+}
 
-    {
-        const std::size_t n = registry_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = registry_[i];
-            if (c && c->started_ && !c->destroying_ && c->isActiveAndEnabled()) c->update();
-        }
-    }
-    scheduler_.step();
-    for (System* s : systems_) s->afterUpdate();
-    {
-        const std::size_t n = registry_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = registry_[i];
-            if (c && c->started_ && !c->destroying_ && c->isActiveAndEnabled()) c->lateUpdate();
-        }
-    }
-    for (System* s : systems_) s->afterLateUpdate();
+void World::runMoment(ComponentList& list, void (Component::*moment)()) {
+    list.forEach([moment](Component& c) {
+        if (c.started_ && !c.destroying_ && c.isActiveAndEnabled()) (c.*moment)();
+    });
+}
 
+template <class... A>
+void World::runSystems(const char* stage, void (System::*moment)(A...), A... args) {
+    for (System* s : systems_) {
+        if (!profile_.enabled()) {
+            (s->*moment)(args...);
+            continue;
+        }
+        profile_.time(std::string(stage) + "." + s->profileName(), [&] { (s->*moment)(args...); });
+    }
+}
+
+void World::endOfFrame() {
     processDestroyQueue();
     scenes_.endOfFrame();
     processDestroyQueue();
     compactRegistry();
-    inFrame_ = false;
 }
 
 }  // namespace engine

@@ -4,9 +4,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/component_list.h"
+#include "engine/frame_profile.h"
 #include "engine/node.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -68,12 +72,26 @@ public:
         return out;
     }
 
+    // The enabled components of a type that enters itself here from its onEnable and leaves
+    // from its onDisable (cameras, lights, meshes, particles, trails): what a system walks
+    // each frame instead of searching the scene.
+    template <class T>
+    ComponentList& registry() const {
+        return registries_[std::type_index(typeid(T))];
+    }
+    template <class T>
+    std::vector<T*> registered() const {
+        return registry<T>().template members<T>();
+    }
+
     void addSystem(System* system);
     void removeSystem(System* system);
 
     // One frame of unscaledDeltaSeconds (capped at time().maximumDeltaTime), without drawing.
     void tick(float unscaledDeltaSeconds);
     bool inFrame() const { return inFrame_; }
+    // The last frame's phases (when enabled; see FrameProfile).
+    FrameProfile& profile() { return profile_; }
 
     void requestQuit(int exitCode = 0) {
         quitRequested_ = true;
@@ -108,6 +126,16 @@ private:
     void processDestroyQueue();
     void runPendingStarts();
     void compactRegistry();
+    void enterMoments(Component& c);
+    void leaveMoments(Component& c);
+
+    // The phases of tick().
+    void advanceClock(float unscaledDeltaSeconds);
+    bool beginPhysicsStep();  // false when the built-up time holds no further step
+    void runMoment(ComponentList& list, void (Component::*moment)());
+    template <class... A>
+    void runSystems(const char* stage, void (System::*moment)(A...), A... args);
+    void endOfFrame();
 
     // Scene loading (SceneManager drives these).
     // New roots go to the scene being built only while one of its build steps runs; the
@@ -128,11 +156,15 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> building_;
     std::vector<Component*> registry_;  // every component, in creation order
+    // The enabled components with each per-frame moment, in creation order.
+    ComponentList fixedUpdates_, updates_, lateUpdates_;
+    mutable std::unordered_map<std::type_index, ComponentList> registries_;
     std::size_t registryHoles_ = 0;
     std::vector<Weak<Component>> pendingStart_;
     std::vector<Weak<Node>> destroyNodes_;
     std::vector<Weak<Component>> destroyComponents_;
     std::vector<System*> systems_;
+    FrameProfile profile_;
     bool inFrame_ = false;
     bool buildStepRunning_ = false;
     bool quitRequested_ = false;

@@ -33,7 +33,7 @@ glm::vec3 Camera::worldToViewportPoint(const glm::vec3& world) const {
 
 Camera* Camera::main(const World& world) {
     Camera* best = nullptr;
-    for (Camera* c : world.findObjectsOfType<Camera>())
+    for (Camera* c : world.registered<Camera>())
         if (c->enabled() && (!best || c->depth > best->depth)) best = c;
     return best;
 }

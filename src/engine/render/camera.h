@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/component.h"
+#include "engine/world.h"
 
 namespace engine {
 
@@ -49,6 +50,10 @@ public:
 
     // The enabled camera with the highest depth among active nodes; null when there is none.
     static Camera* main(const World& world);
+
+    // Listed with the renderer while enabled (World::registry).
+    void onEnable() override { world().registry<Camera>().add(*this); }
+    void onDisable() override { world().registry<Camera>().remove(*this); }
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/component.h"
+#include "engine/world.h"
 
 namespace engine {
 
@@ -31,6 +32,11 @@ struct EnvironmentSettings {
 
 // Put one on any node of a scene; the renderer uses the first active one, and the defaults
 // of EnvironmentSettings in a scene without one.
-class Environment : public Component, public EnvironmentSettings {};
+class Environment : public Component, public EnvironmentSettings {
+public:
+    // Listed with the renderer while enabled (World::registry).
+    void onEnable() override { world().registry<Environment>().add(*this); }
+    void onDisable() override { world().registry<Environment>().remove(*this); }
+};
 
 }  // namespace engine

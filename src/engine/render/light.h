@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/component.h"
+#include "engine/world.h"
 
 namespace engine {
 
@@ -28,6 +29,10 @@ public:
 
     Light() = default;
     explicit Light(LightType t) : type(t) {}
+
+    // Listed with the renderer while enabled (World::registry).
+    void onEnable() override { world().registry<Light>().add(*this); }
+    void onDisable() override { world().registry<Light>().remove(*this); }
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/world.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
@@ -15,6 +16,10 @@ public:
 
     MeshPtr mesh;
     Material material;
+
+    // Listed with the renderer while enabled (World::registry).
+    void onEnable() override { world().registry<MeshRenderer>().add(*this); }
+    void onDisable() override { world().registry<MeshRenderer>().remove(*this); }
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/component.h"
+#include "engine/world.h"
 #include "engine/random.h"
 
 namespace engine {
@@ -52,6 +53,9 @@ public:
 
     void awake() override;
     void lateUpdate() override;
+    // Listed with the renderer while enabled (World::registry).
+    void onEnable() override { world().registry<ParticleSystem>().add(*this); }
+    void onDisable() override { world().registry<ParticleSystem>().remove(*this); }
 
 private:
     void spawn();

@@ -196,7 +196,8 @@ void Renderer::Impl::renderFrame(Renderer& owner, World& world, glm::ivec2 size,
     frame.ensure(size, RenderTarget::Depth::Buffer);
 
     Camera* cam = Camera::main(world);
-    const Environment* envComponent = world.findObjectOfType<Environment>();
+    const auto environments = world.registered<Environment>();
+    const Environment* envComponent = environments.empty() ? nullptr : environments.front();
     const EnvironmentSettings env =
         envComponent ? static_cast<const EnvironmentSettings&>(*envComponent) : EnvironmentSettings{};
     glDisable(GL_SCISSOR_TEST);
@@ -216,7 +217,7 @@ void Renderer::Impl::renderFrame(Renderer& owner, World& world, glm::ivec2 size,
         // much they can matter near the camera.
         const Light* sun = nullptr;
         std::vector<std::pair<float, FrameLight>> locals;
-        for (const Light* l : world.findObjectsOfType<Light>()) {
+        for (const Light* l : world.registered<Light>()) {
             if (!l->enabled() || l->intensity <= 0.0f) continue;
             if (l->type == LightType::Directional) {
                 if (!sun || l->intensity > sun->intensity) sun = l;
@@ -245,7 +246,7 @@ void Renderer::Impl::renderFrame(Renderer& owner, World& world, glm::ivec2 size,
 
         // Everything drawable, with its world bounding sphere.
         std::vector<Draw> opaque, transparent, casters;
-        for (const MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
+        for (const MeshRenderer* r : world.registered<MeshRenderer>()) {
             if (!r->enabled() || !r->mesh || r->mesh->vertexCount() == 0) continue;
             Draw d;
             d.renderer = r;
@@ -434,14 +435,14 @@ void Renderer::Impl::renderFrame(Renderer& owner, World& world, glm::ivec2 size,
         std::vector<EffectVertex> fx;
         std::vector<EffectDraw> fxDraws;
         const glm::vec3 camRight = cam->node().right(), camUp = cam->node().up();
-        for (const ParticleSystem* ps : world.findObjectsOfType<ParticleSystem>()) {
+        for (const ParticleSystem* ps : world.registered<ParticleSystem>()) {
             if (!ps->enabled() || ps->particleCount() == 0) continue;
             const auto first = static_cast<GLint>(fx.size());
             appendParticleQuads(*ps, camRight, camUp, fx);
             stats.particles += static_cast<int>(ps->particleCount());
             fxDraws.push_back({first, static_cast<GLsizei>(fx.size()) - first, 0, ps->additive});
         }
-        for (const TrailRenderer* tr : world.findObjectsOfType<TrailRenderer>()) {
+        for (const TrailRenderer* tr : world.registered<TrailRenderer>()) {
             if (!tr->enabled()) continue;
             const auto first = static_cast<GLint>(fx.size());
             appendTrailStrip(*tr, world.time().time(), camPos, fx);

@@ -6,6 +6,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/component.h"
+#include "engine/world.h"
 
 namespace engine {
 
@@ -34,7 +35,12 @@ public:
     void clear() { points_.clear(); }
 
     void lateUpdate() override;
-    void onDisable() override { clear(); }
+    // Listed with the renderer while enabled (World::registry).
+    void onEnable() override { world().registry<TrailRenderer>().add(*this); }
+    void onDisable() override {
+        world().registry<TrailRenderer>().remove(*this);
+        clear();
+    }
 
 private:
     std::deque<Point> points_;
