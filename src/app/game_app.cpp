@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "adverts/desktop_host_install.h"
+#include "app/frame_profile_log.h"
 #include "app/race_trace.h"
 #include "app/race_watch.h"
 #include "replay/data_fingerprint.h"
@@ -39,6 +40,7 @@
 #include "engine/log.h"
 #include "engine/main_loop.h"
 #include "engine/node.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/ui_events.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/sdl_window_host.h"
@@ -95,7 +97,7 @@ public:
     static constexpr double kAfterScriptSeconds = 1.0;
     RunControl(engine::World& world, app::RaceWatch& watch, Limits limits, engine::Input* input,
                app::ScriptPlayer* script, platform::GameService* service, platform::Permissions* permissions,
-               app::SceneTimings timings)
+               app::SceneTimings timings, app::FrameProfileLog* profileLog)
         : world_(world),
           watch_(watch),
           limits_(limits),
@@ -103,7 +105,8 @@ public:
           script_(script),
           service_(service),
           permissions_(permissions),
-          timings_(timings) {}
+          timings_(timings),
+          profileLog_(profileLog) {}
 
     // Saves the store could not make are retried after each frame, never waited for; the
     // player is told once that progress is not being saved.
@@ -144,6 +147,7 @@ public:
         if (limits_.answerRescue) answerRescue();
     }
     void afterFrame() {
+        if (profileLog_) profileLog_->afterFrame();
         if (store_ && !store_->retryUnsavedWrites() && !toldUnsaved_) {
             toldUnsaved_ = true;
             if (toasts_ && texts_) toasts_->tell(texts_->text("store.save_failed"));
@@ -199,6 +203,7 @@ private:
     app::ToastOverlay* toasts_ = nullptr;
     const engine::TextCatalog* texts_ = nullptr;
     bool toldUnsaved_ = false;
+    app::FrameProfileLog* profileLog_;
 };
 
 // Fixed 1/60 s frames, as fast as the machine allows.
@@ -554,6 +559,15 @@ int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
         }
     }
 
+    std::optional<app::FrameProfileLog> profileLog;
+    if (!options.profilePath.empty()) {
+        profileLog.emplace(world, window ? &window->renderer().profile() : nullptr);
+        if (const std::string error = profileLog->open(options.profilePath); !error.empty()) {
+            std::cerr << "motostreet: " << error << "\n";
+            return 1;
+        }
+    }
+
     // The game-time limit is for unattended runs; a player's game runs until it quits.
     RunControl::Limits limits;
     if (headless || options.maxSimSecondsGiven) {
@@ -572,7 +586,7 @@ int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
     limits.answerRescue = autopilot || (headless && !script);
     limits.keepRaceSummary = summary;
     RunControl control(world, watch, limits, &input, script ? &*script : nullptr, gameService.get(), &permissions,
-                       app::SceneTimings(started));
+                       app::SceneTimings(started), profileLog ? &*profileLog : nullptr);
     control.watchSaves(opened.store.get(), toasts, &data.texts);
 
     int exitCode = 0;
@@ -586,6 +600,12 @@ int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
     } else {
         HeadlessRunHost host(control, input);
         exitCode = engine::runMainLoop(world, host, options.frames);
+    }
+    if (profileLog) {
+        if (const std::string error = profileLog->close(); !error.empty()) {
+            std::cerr << "motostreet: " << error << "\n";
+            if (exitCode == 0) exitCode = 1;
+        }
     }
     if (trace) {
         if (const std::string error = trace->close(); !error.empty()) {

@@ -136,6 +136,9 @@ ParseOutcome buildAndParse(int argc, const char* const* argv, const std::vector<
     cli.add_option("--record", o.recordPath, "Write the replay of this run's race to FILE at the results");
     cli.add_option("--ghost", o.ghostPath,
                    "Race against the run of this replay FILE (same level) instead of the level's best");
+    cli.add_option("--profile", o.profilePath,
+                   "Write one JSON line per frame to FILE: the microseconds of each phase of the frame and of "
+                   "each render pass (see docs/architecture.md)");
     cli.add_option("--script", o.scriptPath,
                    "Replay timed inputs from FILE (JSON lines; see docs/automation.md); checked before the game "
                    "starts")

@@ -37,6 +37,7 @@ struct LaunchOptions {
     std::string tracePath;              // one JSON line per physics step; empty: no trace
     std::string recordPath;             // also write the replay of this run's race there
     std::string ghostPath;              // race against this replay's run; empty: the level's best
+    std::string profilePath;            // one JSON line per frame with its phases' times; empty: none
     std::string scriptPath;             // timed inputs (app/run_script.h); empty: none
     std::string hostReward = "reward";  // the desktop host's answer to a rewarded advert
     std::string selfBenchmark = "auto"; // the graphics self-benchmark: auto, always, never

@@ -37,6 +37,7 @@ public:
     const std::string& error() const { return error_; }
 
     void physicsStep(float dt) override;
+    const char* profileName() const override { return "trace"; }
 
 private:
     engine::World& world_;

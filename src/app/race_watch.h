@@ -48,6 +48,7 @@ public:
     int crashes() const { return crashes_; }
 
     void afterUpdate() override;
+    const char* profileName() const override { return "race_watch"; }
 
 private:
     void follow(Menu_Manager* m);

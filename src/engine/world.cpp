@@ -126,10 +126,14 @@ Node* World::findWithTag(std::string_view tag) const {
     return all.empty() ? nullptr : all.front();
 }
 
-void World::addSystem(System* system) {
-    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+void World::addSystem(System* system, unsigned moments) {
+    for (const SystemEntry& e : systems_)
+        if (e.system == system) return;
+    systems_.push_back({system, moments});
 }
-void World::removeSystem(System* system) { std::erase(systems_, system); }
+void World::removeSystem(System* system) {
+    std::erase_if(systems_, [system](const SystemEntry& e) { return e.system == system; });
+}
 
 std::size_t World::nodeCount() const {
     std::function<std::size_t(const Node*)> count = [&](const Node* n) {
@@ -306,15 +310,15 @@ void World::tick(float unscaledDeltaSeconds) {
     profile_.time("starts", [this] { runPendingStarts(); });
     while (beginPhysicsStep()) {
         profile_.time("fixed_update", [this] { runMoment(fixedUpdates_, &Component::fixedUpdate); });
-        runSystems("physics_step", &System::physicsStep, time_.fixedDeltaTime);
+        runSystems("physics_step", System::kPhysicsStep, &System::physicsStep, time_.fixedDeltaTime);
         time_.inFixedStep_ = false;
         profile_.time("starts", [this] { runPendingStarts(); });
     }
     profile_.time("update", [this] { runMoment(updates_, &Component::update); });
     profile_.time("routines", [this] { scheduler_.step(); });
-    runSystems("after_update", &System::afterUpdate);
+    runSystems("after_update", System::kAfterUpdate, &System::afterUpdate);
     profile_.time("late_update", [this] { runMoment(lateUpdates_, &Component::lateUpdate); });
-    runSystems("after_late_update", &System::afterLateUpdate);
+    runSystems("after_late_update", System::kAfterLateUpdate, &System::afterLateUpdate);
     profile_.time("end_of_frame", [this] { endOfFrame(); });
     inFrame_ = false;
 }
@@ -347,8 +351,10 @@ void World::runMoment(ComponentList& list, void (Component::*moment)()) {
 }
 
 template <class... A>
-void World::runSystems(const char* stage, void (System::*moment)(A...), A... args) {
-    for (System* s : systems_) {
+void World::runSystems(const char* stage, unsigned which, void (System::*moment)(A...), A... args) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        System* s = systems_[i].system;
+        if (!(systems_[i].moments & which)) continue;
         if (!profile_.enabled()) {
             (s->*moment)(args...);
             continue;

@@ -84,7 +84,11 @@ public:
         return registry<T>().template members<T>();
     }
 
-    void addSystem(System* system);
+    // Systems take part in the frame in the order they were added.
+    template <class S>
+    void addSystem(S* system) {
+        addSystem(system, System::momentsOf<S>());
+    }
     void removeSystem(System* system);
 
     // One frame of unscaledDeltaSeconds (capped at time().maximumDeltaTime), without drawing.
@@ -134,7 +138,7 @@ private:
     bool beginPhysicsStep();  // false when the built-up time holds no further step
     void runMoment(ComponentList& list, void (Component::*moment)());
     template <class... A>
-    void runSystems(const char* stage, void (System::*moment)(A...), A... args);
+    void runSystems(const char* stage, unsigned which, void (System::*moment)(A...), A... args);
     void endOfFrame();
 
     // Scene loading (SceneManager drives these).
@@ -163,7 +167,12 @@ private:
     std::vector<Weak<Component>> pendingStart_;
     std::vector<Weak<Node>> destroyNodes_;
     std::vector<Weak<Component>> destroyComponents_;
-    std::vector<System*> systems_;
+    struct SystemEntry {
+        System* system;
+        unsigned moments;  // System::Moments it overrides
+    };
+    void addSystem(System* system, unsigned moments);
+    std::vector<SystemEntry> systems_;
     FrameProfile profile_;
     bool inFrame_ = false;
     bool buildStepRunning_ = false;

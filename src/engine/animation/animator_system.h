@@ -25,6 +25,7 @@ public:
     void add(Animator* animator);
     void remove(Animator* animator);
     void afterUpdate() override;
+    const char* profileName() const override { return "animation"; }
 
 private:
     World& world_;

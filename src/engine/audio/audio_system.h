@@ -98,6 +98,7 @@ public:
     void remove(AudioListener* listener);
 
     void afterLateUpdate() override;
+    const char* profileName() const override { return "audio"; }
 
 private:
     struct Track;

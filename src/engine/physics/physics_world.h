@@ -80,6 +80,7 @@ public:
                     QueryTriggers triggers = QueryTriggers::Ignore) const;
 
     void physicsStep(float dt) override;  // dt: seconds, the fixed step (0.02)
+    const char* profileName() const override { return "physics"; }
     const PhysicsProfile& profile() const;
 
     // Internal: the Bullet side, for the physics components.

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class FrameProfile;
 class UiDrawList;
 class World;
 
@@ -61,6 +62,8 @@ public:
     bool gles() const;
     RendererSettings settings;
     const RenderStats& stats() const;
+    // The last frame's passes, timed when enabled (off by default).
+    FrameProfile& profile();
 
 private:
     struct Impl;

@@ -57,6 +57,7 @@ public:
     const UiDrawList& drawList() const { return drawList_; }
 
     void afterLateUpdate() override;
+    const char* profileName() const override { return "ui"; }
     void dispatchPointerEvents(const std::vector<PointerEvent>& events);
     void buildDrawList();
 

@@ -1,0 +1,65 @@
+#include "app/frame_profile_log.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/frame_profile.h"
+#include "engine/world.h"
+
+namespace app {
+namespace {
+
+void appendPhases(std::string& out, const char* key, const engine::FrameProfile& profile) {
+    out += ",\"";
+    out += key;
+    out += "\":{";
+    bool first = true;
+    for (const engine::FrameProfile::Phase& p : profile.phases()) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%s\"%s\":%.1f", first ? "" : ",", p.name.c_str(), p.microseconds);
+        out += buf;
+        first = false;
+    }
+    out += "}";
+}
+
+}  // namespace
+
+FrameProfileLog::FrameProfileLog(engine::World& world, engine::FrameProfile* render) : world_(world), render_(render) {
+    world_.profile().setEnabled(true);
+    if (render_) render_->setEnabled(true);
+}
+
+FrameProfileLog::~FrameProfileLog() { close(); }
+
+std::string FrameProfileLog::open(const std::string& path) {
+    path_ = path;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) return "--profile " + path + ": cannot be written (" + std::strerror(errno) + ")";
+    return {};
+}
+
+void FrameProfileLog::afterFrame() {
+    if (!file_) return;
+    char head[96];
+    std::snprintf(head, sizeof head, "{\"frame\":%ld,\"t\":%.4f", static_cast<long>(world_.time().frameCount()),
+                  world_.time().time());
+    std::string line = head;
+    appendPhases(line, "tick", world_.profile());
+    if (render_) appendPhases(line, "render", *render_);
+    line += "}\n";
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) {
+        error_ = "--profile " + path_ + ": writing failed (" + std::strerror(errno) + ")";
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+std::string FrameProfileLog::close() {
+    if (file_ && std::fclose(file_) != 0 && error_.empty())
+        error_ = "--profile " + path_ + ": writing failed (" + std::strerror(errno) + ")";
+    file_ = nullptr;
+    return error_;
+}
+
+}  // namespace app

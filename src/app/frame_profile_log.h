@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace engine {
+class FrameProfile;
+class World;
+}  // namespace engine
+
+namespace app {
+
+// --profile: one JSON line per frame with the time of each of its phases, in microseconds:
+//   {"frame":12,"t":0.2000,"tick":{"starts":0.4,"fixed_update":3.1,"physics_step.physics":40.2,...},
+//    "render":{"lights":2.0,"gather":30.5,...}}
+// "tick" holds World::tick's phases (the systems' parts as "moment.system"), "render" the
+// renderer's passes (a window run only; they time the issuing of the work, not the GPU).
+class FrameProfileLog {
+public:
+    // The world's profile (and the renderer's, when given) are switched on here.
+    FrameProfileLog(engine::World& world, engine::FrameProfile* render);
+    ~FrameProfileLog();
+    FrameProfileLog(const FrameProfileLog&) = delete;
+    FrameProfileLog& operator=(const FrameProfileLog&) = delete;
+
+    // Empty, or why the file cannot be written.
+    std::string open(const std::string& path);
+    // After each frame, drawing included.
+    void afterFrame();
+    // Closes the file; the error of any failed write, else empty.
+    std::string close();
+
+private:
+    engine::World& world_;
+    engine::FrameProfile* render_;
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    std::string error_;
+};
+
+}  // namespace app
