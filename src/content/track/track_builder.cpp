@@ -17,6 +17,7 @@
 #include "engine/node.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/static_scenery.h"
 #include "engine/rotation.h"
 #include "engine/world.h"
 
@@ -38,6 +39,7 @@ engine::Node* meshNode(engine::World& world, engine::Node* parent, const char* n
     engine::Node* node = world.createNode(name, parent);
     node->setTag(tag);
     if (solid) {
+        node->addComponent<engine::StaticScenery>();
         auto* collider = node->addComponent<engine::MeshCollider>();
         collider->vertices = mesh.positions;
         collider->indices = mesh.indices;
@@ -51,6 +53,7 @@ engine::Node* meshNode(engine::World& world, engine::Node* parent, const char* n
 // One node per box with its collider; the boxes are drawn together by the group node.
 void boxGroup(engine::World& world, engine::Node* group, const std::vector<OrientedBox>& boxes,
               const std::string& prefix, const std::string& tag, float friction, const engine::Material& material) {
+    group->addComponent<engine::StaticScenery>();
     MeshData mesh;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const OrientedBox& b = boxes[i];
@@ -199,6 +202,7 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
     meshNode(world, out.root, "Embankments", std::move(road.skirts), "Untagged", false, look.embankments);
     meshNode(world, out.root, "Ground", std::move(road.ground), "ground", true, look.ground);
     engine::Node* ramps = world.createNode("Ramps", out.root);
+    ramps->addComponent<engine::StaticScenery>();
     for (std::size_t i = 0; i < road.ramps.size(); ++i) {
         const std::string name = "Ramp_" + std::to_string(i);
         engine::Node* ramp =
@@ -219,6 +223,7 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
         boxGroup(world, world.createNode("Buildings", out.root), scenery.buildings, "Building_", "building",
                  kWallFriction, look.buildings);
         engine::Node* props = world.createNode("Props", out.root);
+        props->addComponent<engine::StaticScenery>();
         MeshData propMesh, lampMesh;
         const float lampIntensity = streetLightIntensity(info->look);
         for (std::size_t i = 0; i < scenery.props.size(); ++i) {

@@ -73,6 +73,7 @@ private:
     bool dirty_ = true;                          // waits for a (re)build
     bool queued_ = false;
     bool builtAsTrigger_ = false;
+    bool fixedInPlace_ = false;  // static scenery (StaticScenery): never polled for movement
     std::uint64_t nodeStamp_ = 0;  // transform versions up to the body node (or root)
     std::uint64_t serial_ = 0;     // registration order, for a repeatable event order
     glm::vec3 builtScale_{1.0f};

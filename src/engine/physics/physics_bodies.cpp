@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_detail.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/static_scenery.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/world.h"
 
@@ -29,7 +30,8 @@ RigidBody* nearestBody(const Node& node) {
 void WorldState::detachCollider(Collider& c) {
     if (c.object_) {
         dynamics.removeCollisionObject(c.object_.get());
-        std::erase(standalone, &c);
+        std::erase(c.fixedInPlace_ ? fixedScenery : standalone, &c);
+        c.fixedInPlace_ = false;
         c.object_.reset();
     } else if (c.body_ && c.childIndex_ >= 0) {
         // Swap-remove, as Bullet does with its children, so the lists stay parallel.
@@ -82,7 +84,8 @@ void WorldState::placeCollider(Collider& c) {
         c.object_ = std::move(object);
         c.body_ = owner;
         c.nodeStamp_ = chainStamp(&node, nullptr);
-        standalone.push_back(&c);
+        c.fixedInPlace_ = !owner && !c.isTrigger && node.getComponentInParent<StaticScenery>() != nullptr;
+        (c.fixedInPlace_ ? fixedScenery : standalone).push_back(&c);
         return;
     }
     if (c.staticOnly()) {

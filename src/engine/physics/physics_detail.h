@@ -104,7 +104,8 @@ struct WorldState {
 
     std::vector<RigidBody*> bodies;      // registration order
     std::vector<Collider*> colliders;    // every registered collider
-    std::vector<Collider*> standalone;   // those with an object of their own (static, triggers)
+    std::vector<Collider*> standalone;   // those with an object of their own (static, triggers), polled
+    std::vector<Collider*> fixedScenery;  // with an object of their own under StaticScenery: never polled
     std::vector<Collider*> pending;      // waiting for a (re)build
     std::vector<WheelCollider*> wheels;  // registration order
     std::vector<RigidBody*> writeOrder;  // bodies, parents before children

@@ -285,7 +285,17 @@ void PhysicsWorld::setGravity(const glm::vec3& g) {
 glm::vec3 PhysicsWorld::gravity() const { return state_->gravity; }
 
 void PhysicsWorld::physicsStep(float dt) {
-    if (dt > 0.0f) state_->step(dt);
+    if (dt <= 0.0f) return;
+    state_->step(dt);
+    // The step's own parts, inside the frame profile's "physics_step.physics".
+    if (FrameProfile& frame = world_.profile(); frame.enabled()) {
+        const PhysicsProfile& p = state_->profile;
+        frame.add("physics.sync", p.sync);
+        frame.add("physics.wheels", p.wheels);
+        frame.add("physics.simulate", p.simulate);
+        frame.add("physics.write_back", p.writeBack);
+        frame.add("physics.events", p.events);
+    }
 }
 
 const PhysicsProfile& PhysicsWorld::profile() const { return state_->profile; }
