@@ -17,6 +17,7 @@ struct ChildRun {
     std::string error;           // why not, for the benchmark's error line
     double wallSeconds = 0.0;
     double peakMegabytes = 0.0;
+    double cpuSeconds = 0.0;  // user + system time of the child: steadier than wall time on a busy machine
 };
 
 // argv[0] is the program; standard output and error go to the given files.
@@ -43,6 +44,8 @@ inline ChildRun runChild(std::vector<std::string> argv, const std::string& stdou
     wait4(child, &status, 0, &usage);
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     result.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    result.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         result.error = WIFEXITED(status) ? "the game exited with status " + std::to_string(WEXITSTATUS(status))
                                          : "the game was killed";

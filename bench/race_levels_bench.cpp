@@ -1,5 +1,7 @@
-// A whole headless autopilot race per shipped level, through the real game binary: wall time,
-// simulated seconds per wall-clock second, and the run's peak memory. Each run gets a fresh
+// A whole headless autopilot race per shipped level, through the real game binary (the player's
+// bike on the autopilot and the level's computer riders): wall time, simulated seconds per
+// wall-clock second and per CPU second of the game process (start-up included), and the run's
+// peak memory. Each run gets a fresh
 // store so every level is raced from the same starting career.
 //
 //   race_levels_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
@@ -24,6 +26,7 @@ struct RunResult {
     double wallSeconds = 0.0;
     double simSeconds = 0.0;
     double peakMegabytes = 0.0;
+    double cpuSeconds = 0.0;
     std::string error;
 };
 
@@ -42,6 +45,7 @@ RunResult raceLevel(int level) {
                                   out.string(), "/dev/null");
     result.wallSeconds = run.wallSeconds;
     result.peakMegabytes = run.peakMegabytes;
+    result.cpuSeconds = run.cpuSeconds;
     if (!run.exitedCleanly) {
         result.error = run.error;
         return result;
@@ -77,6 +81,7 @@ void BM_AutopilotRace(benchmark::State& state) {
     }
     state.counters["sim_s"] = last.simSeconds;
     state.counters["sim_per_wall"] = last.simSeconds / last.wallSeconds;
+    state.counters["sim_per_cpu"] = last.cpuSeconds > 0.0 ? last.simSeconds / last.cpuSeconds : 0.0;
     state.counters["peak_MB"] = last.peakMegabytes;
 }
 
