@@ -204,8 +204,8 @@ TEST_F(RaceCommand, ScriptPausesResumesAndRides) {
 // paid for by a rewarded advert, which the desktop host answers as --host-reward says. With a
 // reward the race goes on for the rescue's 15 s; with a failure the player has to refuse.
 TEST_F(RaceCommand, RescueIsPaidByTheRewardedAdvertAsTheHostAnswers) {
-    const std::string accept = "{\"t\": 30, \"click\": \"Canvas/RescueScreen/AcceptBTN\"}\n";
-    const std::string refuse = "{\"t\": 40, \"click\": \"Canvas/RescueScreen/RefuseBTN\"}\n";
+    const std::string accept = "{\"t\": 42, \"click\": \"Canvas/RescueScreen/AcceptBTN\"}\n";
+    const std::string refuse = "{\"t\": 52, \"click\": \"Canvas/RescueScreen/RefuseBTN\"}\n";
     const auto race = [&](const std::string& answer, const std::string& script) {
         fs::remove(path("store.db"));
         { std::ofstream(path("rescue.jsonl")) << script; }
@@ -216,7 +216,7 @@ TEST_F(RaceCommand, RescueIsPaidByTheRewardedAdvertAsTheHostAnswers) {
     };
     const auto rescued = race("reward", accept);
     const auto refused = race("fail", accept + refuse);
-    const double timeOut = 3.0 + 25.5;  // "GO!" and level 1's clock
+    const double timeOut = 3.0 + 37.5;  // "GO!" and level 1's clock
     for (const auto* s : {&rescued, &refused}) {
         EXPECT_TRUE(s->at("finished").get<bool>()) << s->dump();
         EXPECT_FALSE(s->at("won").get<bool>()) << s->dump();
