@@ -28,6 +28,13 @@ bool Level_Manager::callOperation(std::string_view name, const std::optional<std
             error = "ApplyLevel: \"" + *argument + "\" is not a whole number";
             return false;
         }
+        // A script naming a level the list lacks is a fault of the script: fail its run, not
+        // just log it, as a tap can never ask for one.
+        if (level < 0 || static_cast<std::size_t>(level) >= levelDetails.size()) {
+            error = "ApplyLevel: level " + std::to_string(level) + " is not in the list (" +
+                    std::to_string(levelDetails.size()) + " levels)";
+            return false;
+        }
         ApplyLevel(level);
         return true;
     }

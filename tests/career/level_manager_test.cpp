@@ -181,6 +181,9 @@ TEST(LevelList, ScriptsCallApplyLevelWithAWholeNumber) {
     EXPECT_FALSE(g.levels->callOperation("ApplyLevel", std::string("1x"), error));
     EXPECT_EQ(error, "ApplyLevel: \"1x\" is not a whole number");
     EXPECT_FALSE(g.levels->callOperation("ApplyLevel", std::nullopt, error));
+    EXPECT_FALSE(g.levels->callOperation("ApplyLevel", std::string("99"), error));
+    EXPECT_EQ(error.rfind("ApplyLevel: level 99 is not in the list (", 0), 0u) << error;
+    EXPECT_FALSE(g.levels->loadingScreen->activeSelf());
     EXPECT_FALSE(g.levels->callOperation("Play", std::nullopt, error));
     EXPECT_EQ(error, "Level_Manager has no operation \"Play\"");
     EXPECT_TRUE(g.levels->callOperation("ApplyLevel", std::string("0"), error)) << error;
