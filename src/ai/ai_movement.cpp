@@ -75,16 +75,54 @@ void AI_Movement::logPosition(const std::string& line) const {
 }
 
 void AI_Movement::placeAt(const engine::Node& at, const engine::Node& facing) {
-    const glm::vec3 p = at.position() + kDropHeight;
+    placeAt(at.position(), facing.position());
+}
+
+void AI_Movement::placeAt(const glm::vec3& at, const glm::vec3& facing) {
+    const glm::vec3 p = at + kDropHeight;
     // Turned about the vertical only: a bike pitched towards a node below its drop point
     // would land on its front wheel.
-    glm::vec3 flat = facing.position() - at.position();
+    glm::vec3 flat = facing - at;
     flat.y = 0.0f;
     engine::Node& self = node();
     if (glm::dot(flat, flat) > 1e-12f)
         self.setPositionAndRotation(p, engine::rotation::lookRotation(glm::normalize(flat)));
     else
         self.setPosition(p);
+}
+
+void AI_Movement::placeOnGrid(const engine::Node& start, const engine::Node& facing) {
+    const AI_Path* path = myPath.get();
+    const int64_t back = reverseRace ? 1 : -1;
+    glm::vec3 here = start.position();
+    glm::vec3 front = facing.position();
+    float left = gridBack;
+    int64_t behindSpot = startIndex;  // the path node just behind the place
+    // Node by node back along the path; before its first node, straight on along the last leg.
+    for (int64_t i = int64_t{startIndex} + back; left > 0.0f; i += back) {
+        const engine::Node* n = path && i >= 0 && i < path->nodeCount() ? path->nodeAt(static_cast<int>(i)) : nullptr;
+        glm::vec3 behind;
+        if (n) {
+            behind = n->position();
+        } else {
+            const glm::vec3 leg = here - front;
+            if (glm::dot(leg, leg) < 1e-12f) break;
+            behind = here + glm::normalize(leg) * left;
+        }
+        if (n) behindSpot = i;
+        const float d = glm::distance(here, behind);
+        if (d >= left) {
+            front = here;
+            here += (behind - here) * (left / d);
+            break;
+        }
+        left -= d;
+        front = here;
+        here = behind;
+    }
+    // Ranked from where it stands: a rider lined up behind has not reached the start node.
+    currentIndex = static_cast<int32_t>(behindSpot);
+    placeAt(here, front);
 }
 
 void AI_Movement::start() {
@@ -103,7 +141,10 @@ void AI_Movement::start() {
                                                       abs->difficultyLevels.size(), " rows"));
     if (!startNode || !facing || !myBC || !row) return;  // the driver stays idle; the fault is logged
 
-    placeAt(*startNode, *facing);
+    if (gridBack > 0.0f)
+        placeOnGrid(*startNode, *facing);
+    else
+        placeAt(*startNode, *facing);
 
     waitTime = row->waitTime;
     nodeFollowDistance = row->nodeFollowDistance;

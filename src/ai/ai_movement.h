@@ -49,6 +49,9 @@ public:
     int32_t Skill = 1;                     // 1-based row of the difficulty table
     int32_t startIndex = 0;                // set by the race controller before activation
     int32_t endIndex = 0;                  // set by the race controller before activation
+    // Metres behind the start node, along this rider's path, where it lines up: the rows of a
+    // grid bigger than one rider per path. 0: on the start node.
+    float gridBack = 0.0f;
     bool reverseRace = false;              // endIndex < startIndex: ridden towards lower indices
     bool completedRace = false;
     bool useSpeedUp = true;              // obey boost orders
@@ -99,6 +102,10 @@ private:
     engine::Node* pathNode(int64_t i);
     // Puts the bike 1 m above `at`, turned level towards `facing`.
     void placeAt(const engine::Node& at, const engine::Node& facing);
+    void placeAt(const glm::vec3& at, const glm::vec3& facing);
+    // Puts the bike gridBack metres behind `start` along the path (`facing` is the node after it)
+    // and sets currentIndex to the node just behind that place.
+    void placeOnGrid(const engine::Node& start, const engine::Node& facing);
     // Applies a node's speed node; alwaysLogOrder writes its line even without position logging.
     void applyNodeOrder(const engine::Node& node, bool alwaysLogOrder);
     void logPosition(const std::string& line) const;

@@ -297,6 +297,9 @@ std::string checkRaceChoices(const LaunchOptions& o, const content::GameData& da
         return outside("--bike", *o.bike, data.bikes.bikes.size(), "bike catalogue");
     if (o.skin && *o.skin >= content::kRiderSkinCount)
         return outside("--skin", *o.skin, content::kRiderSkinCount, "rider skins");
+    // A replay's header may list more riders than the command line allows.
+    if (o.riders && (*o.riders < 1 || *o.riders > kMaxRiders))
+        return "--riders " + std::to_string(*o.riders) + " is outside 1 to " + std::to_string(kMaxRiders);
     return {};
 }
 
@@ -351,6 +354,7 @@ int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
     data.level = options.level;
     data.bike = options.bike;
     data.skin = options.skin;
+    data.riders = options.riders;
     auto services = content::loadServiceSettings(dataDir.path);
     if (!services.isValid()) {
         std::cerr << "motostreet: " << services.error << "\n";

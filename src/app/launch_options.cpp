@@ -109,6 +109,14 @@ ParseOutcome buildAndParse(int argc, const char* const* argv, const std::vector<
             ->check(checkDecimalWhole);
     auto* skinOption =
         cli.add_option("--skin", skin, "Rider skin raced (0 to 4); starts Main_Game")->check(checkDecimalWhole);
+    int riders = 0;
+    auto* ridersOption =
+        cli.add_option("--riders", riders,
+                       "Computer riders in the race (1 to " + std::to_string(kMaxRiders) +
+                           "; default the level's 3); the extra ones line up on the grid behind, riding like the "
+                           "level's riders in turn; starts Main_Game")
+            ->check(checkDecimalWhole)
+            ->check(CLI::Range(1, kMaxRiders, "a number of riders"));
     cli.add_flag("--autopilot", o.autopilot,
                  "The player's bike rides itself along the level's reference path, from GO! on, with the bike's "
                  "own tuning");
@@ -199,9 +207,10 @@ ParseOutcome buildAndParse(int argc, const char* const* argv, const std::vector<
     }
     // Checks between options, worded like the parser's own.
     std::string conflict;
-    const bool raceChoice = levelOption->count() + bikeOption->count() + skinOption->count() > 0;
+    const bool raceChoice =
+        levelOption->count() + bikeOption->count() + skinOption->count() + ridersOption->count() > 0;
     if (raceChoice && sceneOption->count() > 0 && o.scene != "Main_Game")
-        conflict = "--level, --bike and --skin choose a race of Main_Game; --scene " + o.scene + " has none";
+        conflict = "--level, --bike, --skin and --riders choose a race of Main_Game; --scene " + o.scene + " has none";
     else if (!o.screenshots.empty() && o.headless)
         conflict = "--screenshot needs a window; leave out --headless";
     else if (o.screenshots.empty() && !o.screenshotTimes.empty())
@@ -220,6 +229,7 @@ ParseOutcome buildAndParse(int argc, const char* const* argv, const std::vector<
     if (levelOption->count() > 0) o.level = level;
     if (bikeOption->count() > 0) o.bike = bike;
     if (skinOption->count() > 0) o.skin = skin;
+    if (ridersOption->count() > 0) o.riders = riders;
     o.untilResults = untilOption->count() > 0 && until == "results";
     o.untilMenu = untilOption->count() > 0 && until == "menu";
     if (clockOption->count() > 0) o.clockStart = app::parseClockText(clockText);

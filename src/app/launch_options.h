@@ -26,6 +26,7 @@ struct LaunchOptions {
     std::optional<int> level;
     std::optional<int> bike;
     std::optional<int> skin;
+    std::optional<int> riders;  // computer riders in the race, 1 to kMaxRiders; none: the level's own
     bool autopilot = false;     // the player's bike rides itself along the reference path
     bool untilResults = false;  // --until results: end in the frame the results are shown
     bool untilMenu = false;     // --until menu: end once the menu has run a frame after a race
@@ -53,6 +54,9 @@ struct LaunchOptions {
     int windowWidth = 1280;  // window pixels
     int windowHeight = 720;
 };
+
+// The largest grid --riders may ask for.
+constexpr int kMaxRiders = 32;
 
 struct ParseOutcome {
     std::optional<LaunchOptions> options;  // set when the game should start

@@ -102,6 +102,8 @@ int verify(const std::string& path, const replay::ReplayFile& recorded, const st
     o.bike = h.bike;
     o.skin = h.skin;
     o.autopilot = h.autopilot;
+    // The recorded riders are the player's bike and the computer riders.
+    if (h.riders.size() > 1) o.riders = static_cast<int>(h.riders.size()) - 1;
     o.sceneChosen = true;
     o.scene = "Main_Game";
     o.untilResults = true;

@@ -186,7 +186,8 @@ private:
     std::string drawBotName(std::vector<std::string>& pool);
     void writeBotRow(int row, const std::string& name, const Rank_Manager::RiderTime& time);
     void writeRivalRows(int32_t rank, const Rank_Manager& rm);
-    void writePlayerRow(int row, const Rank_Manager& rm);
+    void writePlayerRow(int row, int32_t place, const Rank_Manager& rm);
+    void clearRow(int row);
     void showOutcome(int32_t reward, int32_t bonus);
 
     mutable bool missingStoreLogged_ = false;

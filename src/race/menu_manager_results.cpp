@@ -59,17 +59,25 @@ std::string levelKey(int32_t level, std::string_view suffix) {
 // A number for the reward texts; "x" marks a line that pays nothing.
 std::string amountText(int32_t amount) { return amount < 1 ? "x" : std::to_string(amount); }
 
-// By the player's finishing place 1 to 4: the place's suffix and the stars it earns.
-struct RankRow {
-    const char* extension;
-    int stars;
-};
-constexpr RankRow kRankRows[4] = {
-    {"results.place_suffix_1", 3},
-    {"results.place_suffix_2", 2},
-    {"results.place_suffix_3", 1},
-    {"results.place_suffix_4", 0},
-};
+// The results table's rows. A player among the first four takes the row of his place; one
+// further back (a grid of more than three computer riders) takes the last row, under the
+// three leaders, with his own place.
+constexpr int kTableRows = 4;
+
+// The stars a finishing place earns.
+int starsOfPlace(int32_t place) { return place >= 1 && place <= 3 ? 4 - place : 0; }
+
+// The text id of a place's suffix: 1st, 2nd, 3rd, 4th ... 11th, 12th, 13th ... 21st, 22nd.
+const char* placeSuffix(int32_t place) {
+    const int32_t lastTwo = place % 100;
+    const int32_t last = place % 10;
+    if (lastTwo < 11 || lastTwo > 13) {
+        if (last == 1) return "results.place_suffix_1";
+        if (last == 2) return "results.place_suffix_2";
+        if (last == 3) return "results.place_suffix_3";
+    }
+    return "results.place_suffix_4";
+}
 
 // A computer rider as the table places it.
 struct Rival {
@@ -242,21 +250,34 @@ void Menu_Manager::writeRivalRows(int32_t rank, const Rank_Manager& rm) {
     std::stable_sort(rivals.begin() + static_cast<std::ptrdiff_t>(ahead), rivals.end(), quicker);
 
     // Our rivals are real riders: their own times (or, still riding, an estimate marked as
-    // such), under the names drawn for them.
+    // such), under the names drawn for them. Rows without a rider (a grid of one or two) stay
+    // empty.
     std::vector<std::string> pool = botNames;
+    const int playerRow = std::min<int32_t>(rank, kTableRows);
     std::size_t next = 0;
-    for (int row = 1; row <= 4 && next < rivals.size(); ++row) {
-        if (row == rank) continue;
-        if (row < rank && next >= ahead) continue;  // fewer riders ahead than the place says
+    for (int row = 1; row <= kTableRows; ++row) {
+        if (row == playerRow) continue;
+        const bool skip = row < rank && next >= ahead;  // fewer riders ahead than the place says
+        if (skip || next >= rivals.size()) {
+            clearRow(row);
+            continue;
+        }
         writeBotRow(row, drawBotName(pool), rivals[next++].time);
     }
 }
 
-void Menu_Manager::writePlayerRow(int row, const Rank_Manager& rm) {
+void Menu_Manager::clearRow(int row) {
+    const TextRef names[4] = {rank1Txt, rank2Txt, rank3Txt, rank4Txt};
+    const TextRef times[4] = {timing1Txt, timing2Txt, timing3Txt, timing4Txt};
+    setText(names[row - 1], "");
+    setText(times[row - 1], "");
+}
+
+void Menu_Manager::writePlayerRow(int row, int32_t place, const Rank_Manager& rm) {
     const TextRef names[4] = {rank1Txt, rank2Txt, rank3Txt, rank4Txt};
     const TextRef times[4] = {timing1Txt, timing2Txt, timing3Txt, timing4Txt};
     if (engine::Text* t = names[row - 1].get()) {
-        t->setTextId("results.player_row", {{"place", std::to_string(row)}});
+        t->setTextId("results.player_row", {{"place", std::to_string(place)}});
         t->colour = kYellow;
     }
     if (engine::Text* t = times[row - 1].get()) CalculatePlayerTimings(*t, rm);
@@ -272,18 +293,19 @@ int32_t Menu_Manager::sprintResults(const Rank_Manager& rm) {
     const int32_t rank = rm.lastPlayerRank;
     setText(positionText, std::to_string(rank));
     setText(racePositionScr1Text, std::to_string(rank));
-    if (rank < 1 || rank > 4) {
-        engine::log::error("Menu_Manager: finishing place ", rank, " outside 1 to 4; the race counts as lost");
+    const int32_t lastPlace = std::max<int32_t>(rm.noOfOpp, kTableRows);
+    if (rank < 1 || rank > lastPlace) {
+        engine::log::error("Menu_Manager: finishing place ", rank, " outside 1 to ", lastPlace,
+                           "; the race counts as lost");
         return 0;
     }
 
-    const RankRow& table = kRankRows[rank - 1];
-    setTextId(positionExtensionText, table.extension);
-    writePlayerRow(rank, rm);
+    setTextId(positionExtensionText, placeSuffix(rank));
+    writePlayerRow(std::min<int32_t>(rank, kTableRows), rank, rm);
     writeRivalRows(rank, rm);
 
     const ImageRef stars[3] = {star1, star2, star3};
-    for (int s = 0; s < table.stars; ++s)
+    for (int s = 0; s < starsOfPlace(rank); ++s)
         if (engine::Image* image = stars[s].get()) image->picture = starComplete;
 
     const bool levelKnown = levelInTable(currentLevelIndex);

@@ -5,16 +5,14 @@
 
 void OpponentRace::start() {
     results_.clear();
-    const int direction = endPoint < startPoint ? -1 : 1;
-    for (std::size_t i = 0; i < opponents.size(); ++i) {
+    for (const auto& weak : opponents) {
         Result r;
-        if (AI_Movement* ai = opponents[i].get()) {
-            const int offset = i < startOffsets.size() ? startOffsets[i] : 0;
-            ai->startIndex = startPoint + direction * offset;
+        if (AI_Movement* ai = weak.get()) {
+            ai->startIndex = startPoint;
             ai->endIndex = endPoint;
             ai->startRacing = false;
             r.name = ai->node().name();
-            ai->node().setActive(true);  // its set-up places it on the start node
+            ai->node().setActive(true);  // its set-up places it on its grid place
         }
         results_.push_back(r);
     }

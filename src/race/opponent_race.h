@@ -27,9 +27,6 @@ public:
     int level = -1;                                    // level index raced, for reports
     int startPoint = 0;                                // the level's path indices
     int endPoint = 0;
-    // Per opponent, nodes further along the race direction that it starts; empty: all start
-    // on startPoint (each on its own path). Lets a load test line up a grid.
-    std::vector<int> startOffsets;
     float countdownSeconds = 3.0f;  // scaled seconds from activation to the start signal
     bool quitWhenDone = false;      // ask the world to quit once every opponent has completed
 

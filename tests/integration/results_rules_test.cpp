@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -158,3 +159,39 @@ TEST_F(ResultsRules, SprintThenCheckpointRaceFromAFreshStore) {
 }
 
 }  // namespace
+
+// The grid of --riders: one rider and the largest grid both race level 0 to the results, the
+// summary and the trace name every rider, and no two bikes line up on the same spot.
+TEST_F(ResultsRules, GridsOfOneAndThirtyTwoRidersRaceToTheResults) {
+    for (const int riders : {1, 32}) {
+        SCOPED_TRACE(std::to_string(riders) + " riders");
+        fs::remove(path("store.db"));
+        const std::string trace = path("trace.jsonl");
+        const GameRun run = runGameBinary("--headless --seed 1 --autopilot --until results --summary --level 0 "
+                                          "--riders " + std::to_string(riders) + " --trace " + trace +
+                                              " --store " + path("store.db"),
+                                          path("stderr.txt"));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const Json summary = Json::parse(run.out, nullptr, false);
+        ASSERT_FALSE(summary.is_discarded()) << run.out;
+        EXPECT_TRUE(summary.at("finished").get<bool>());
+        ASSERT_EQ(summary.at("opponents").size(), static_cast<std::size_t>(riders));
+        for (const Json& o : summary.at("opponents")) EXPECT_FALSE(o.at("name").get<std::string>().empty());
+        const int rank = summary.at("rank").get<int>();
+        EXPECT_GE(rank, 1);
+        EXPECT_LE(rank, riders + 1);
+        EXPECT_EQ(run.err.find("progress markers"), std::string::npos) << run.err;
+
+        std::ifstream in(trace);
+        std::string first;
+        ASSERT_TRUE(std::getline(in, first));
+        const Json bikes = Json::parse(first).at("bikes");
+        ASSERT_EQ(bikes.size(), static_cast<std::size_t>(riders + 1));
+        for (std::size_t a = 0; a < bikes.size(); ++a)
+            for (std::size_t b = a + 1; b < bikes.size(); ++b) {
+                const double dx = bikes[a].at("x").get<double>() - bikes[b].at("x").get<double>();
+                const double dz = bikes[a].at("z").get<double>() - bikes[b].at("z").get<double>();
+                EXPECT_GT(std::hypot(dx, dz), 1.5) << "bikes " << a << " and " << b << " start together";
+            }
+    }
+}

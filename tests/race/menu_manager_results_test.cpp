@@ -156,6 +156,54 @@ TEST(SprintResults, RivalsShowTheirRealAndEstimatedTimes) {
     EXPECT_EQ(mm.rank2Txt->text(), "2. 你");
 }
 
+// A grid of one rider leaves the rows below the field empty; a grid of many puts the leaders in
+// the first three rows and the player in the last at his own place, with its own suffix.
+TEST(SprintResults, TheTableFitsEveryGrid) {
+    struct Case {
+        int riders, rank;
+        std::vector<std::string> rows;  // shown names: "you", "rider" or "" (empty row)
+        const char* extension;
+        bool won;
+    };
+    const Case cases[] = {
+        {1, 1, {"you", "rider", "", ""}, "st", true},
+        {1, 2, {"rider", "you", "", ""}, "nd", true},
+        {12, 4, {"rider", "rider", "rider", "you"}, "th", false},
+        {12, 9, {"rider", "rider", "rider", "you"}, "th", false},
+        {31, 22, {"rider", "rider", "rider", "you"}, "nd", false},
+        {31, 32, {"rider", "rider", "rider", "you"}, "nd", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.riders) + " riders, place " + std::to_string(c.rank));
+        RaceSceneOptions options;
+        options.riders = c.riders;
+        FinishedRace race(options);
+        race.start();
+        race.finish(80.0f, c.rank);
+        Menu_Manager& mm = race.mm();
+        EXPECT_EQ(race.scene.rank->noOfOpp, c.riders + 1);
+        const engine::Weak<engine::Text> names[4] = {mm.rank1Txt, mm.rank2Txt, mm.rank3Txt, mm.rank4Txt};
+        const engine::Weak<engine::Text> times[4] = {mm.timing1Txt, mm.timing2Txt, mm.timing3Txt, mm.timing4Txt};
+        for (int row = 1; row <= 4; ++row) {
+            const std::string& shown = names[row - 1]->text();
+            const std::string& want = c.rows[static_cast<std::size_t>(row - 1)];
+            if (want == "you") {
+                EXPECT_EQ(shown, std::to_string(c.rank) + ". 你");
+                EXPECT_EQ(times[row - 1]->text(), raceTimeText(80.0f));
+            } else if (want == "rider") {
+                EXPECT_EQ(shown.rfind(std::to_string(row) + ". ", 0), 0u) << shown;
+            } else {
+                EXPECT_EQ(shown, "") << "row " << row;
+                EXPECT_EQ(times[row - 1]->text(), "") << "row " << row;
+            }
+        }
+        EXPECT_EQ(mm.positionText->text(), std::to_string(c.rank));
+        EXPECT_EQ(mm.positionExtensionText->text(), c.extension);
+        EXPECT_EQ(mm.hasWon, c.won);
+        EXPECT_FALSE(race.scene.logged("outside 1 to"));
+    }
+}
+
 TEST(SprintResults, PlaceOutsideTheFieldCountsAsLost) {
     FinishedRace race;
     race.start();

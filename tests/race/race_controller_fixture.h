@@ -36,11 +36,13 @@ struct RaceSceneOptions {
     int levelChoice = 0;
     int bikeChoice = 1;
     int skinChoice = 1;
+    int riders = 3;  // computer riders of each level
 };
 
 // A race scene as small as the controller allows: the widgets it drives as bare nodes, the
 // race camera, two player bikes without bodies (they stay idle, so a test sets speeds and
-// crashes by hand), a straight reference path, and three levels with three opponents each.
+// crashes by hand), a straight reference path, and three levels with three opponents each
+// (Options::riders).
 // Level 0 and 2 are sprints, level 1 a checkpoint race. The controller's node starts inactive;
 // begin() wakes it, as the scene builder does once every field is set. One RaceScene at a
 // time: the cross-scene singletons are static.
@@ -108,7 +110,7 @@ struct RaceScene {
         mm = controller->addComponent<Menu_Manager>();
         rank = controller->addComponent<Rank_Manager>();
         for (playerPosition* p : progress()) p->mm = mm;
-        buildLevels();
+        buildLevels(options.riders);
         buildWidgets();
         mm->theBikeCam = bikeCam;
         mm->customBikeChoice = 0;
@@ -225,7 +227,7 @@ private:
         bikes.push_back(bike);
     }
 
-    void buildLevels() {
+    void buildLevels(int riders) {
         for (int l = 0; l < 3; ++l) {
             Menu_Manager::levels level;
             level.name = "Level " + std::to_string(l);
@@ -240,7 +242,7 @@ private:
             level.stars3Time = 30.0f;
             level.stars2Time = 20.0f;
             opponents.emplace_back();
-            for (int o = 0; o < 3; ++o) {
+            for (int o = 0; o < riders; ++o) {
                 engine::Node* rider = world.createNode("AI_" + std::to_string(l) + "_" + std::to_string(o));
                 rider->addComponent<BikeControl>();
                 opponents.back().push_back(rider->addComponent<AI_Movement>());

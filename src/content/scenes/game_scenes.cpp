@@ -13,6 +13,7 @@
 #include "content/visuals/bike_builder.h"
 #include "content/scenes/menu_scene.h"
 #include "content/scenes/race_camera.h"
+#include "content/scenes/race_grid.h"
 #include "content/scenes/race_scene.h"
 #include "content/scenes/scene_physics.h"
 #include "content/scenes/replay_scene.h"
@@ -85,18 +86,16 @@ OpponentRace* buildRace(engine::World& world, const GameData& data, int level, i
     race->startPoint = def.startPoint;
     race->endPoint = def.endPoint;
     engine::Node* opponents = world.createNode("Opponents");
-    // A grid never starts closer than two nodes to the finish.
-    const int stretch = std::abs(def.endPoint - def.startPoint);
-    for (int k = 0; k < riders; ++k) {
-        const OpponentDef& o = def.opponents[static_cast<std::size_t>(k % 3)];
+    for (const GridPlace& place : raceGrid(def, riders)) {
+        const OpponentDef& o = def.opponents[static_cast<std::size_t>(place.preset)];
         if (o.bike < 0 || static_cast<std::size_t>(o.bike) >= data.bikes.bikes.size() || o.path < 0 || o.path > 2) {
-            engine::log::error("Main_Game: level ", level, ": opponent ", k % 3, " names bike ", o.bike, " and path ",
-                               o.path, ", which do not exist; it is left out");
+            engine::log::error("Main_Game: level ", level, ": opponent ", place.preset, " names bike ", o.bike,
+                               " and path ", o.path, ", which do not exist; it is left out");
             continue;
         }
-        // Skin 0 is the player's default; the opponents wear the others.
-        race->opponents.emplace_back(buildOpponent(world, data, o, track, opponents, 1 + k));
-        race->startOffsets.push_back(std::clamp(k / 3, 0, std::max(0, stretch - 2)));
+        AI_Movement* ai = buildOpponent(world, data, o, track, opponents, place.riderSkin);
+        ai->gridBack = place.back;
+        race->opponents.emplace_back(ai);
     }
     return race;
 }

@@ -40,6 +40,7 @@ struct GameData {
     std::optional<int> level;
     std::optional<int> bike;
     std::optional<int> skin;
+    std::optional<int> riders;  // computer riders of every race (--riders); none: the level's own
     std::string appVersion;    // the program's version, for the menu's version label
     bool autopilot = false;    // the player's race bikes carry the autopilot driver
     bool headlessRun = false;  // no window: bikes are neither seen nor heard
@@ -53,8 +54,7 @@ LoadResult<GameData> loadGameData(const std::string& dataDir);
 // For benchmarks and tools that race the computer riders alone: builds level `level` of the
 // table into the world (the scene being built, or the active one): its track, its opponents
 // on their racing paths, switched off, and the OpponentRace that switches them on and starts
-// them. riders above 3 adds more computer riders for load
-// tests: rider k rides like opponent k % 3 and starts k / 3 nodes further along its path.
+// them. Other numbers of riders line up as a race's --riders does (content/scenes/race_grid.h).
 // Returns null (with the fault logged) when the level cannot be built.
 OpponentRace* buildRace(engine::World& world, const GameData& data, int level, int riders = 3);
 

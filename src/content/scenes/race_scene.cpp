@@ -18,6 +18,7 @@
 #include "content/scenes/race_bikes.h"
 #include "content/visuals/headlight.h"
 #include "content/scenes/race_camera.h"
+#include "content/scenes/race_grid.h"
 #include "content/screens/race_hud.h"
 #include "content/screens/race_screen.h"
 #include "content/scenes/rider_driver.h"
@@ -356,10 +357,10 @@ void buildRaceScene(engine::SceneBuild& build, const GameData& data) {
         Menu_Manager::levels& raced = parts->table[static_cast<std::size_t>(parts->level)];
         raced.obstacles = parts->track.levelSet;
         engine::Node* opponents = world.createNode("Opponents");
-        for (std::size_t k = 0; k < def.opponents.size(); ++k) {
-            // Skin 0 is the player's default; the opponents wear the others.
-            AI_Movement* ai =
-                buildOpponent(world, data, def.opponents[k], parts->track, opponents, 1 + static_cast<int>(k));
+        for (const GridPlace& place : raceGrid(def, data.riders)) {
+            const OpponentDef& rider = def.opponents[static_cast<std::size_t>(place.preset)];
+            AI_Movement* ai = buildOpponent(world, data, rider, parts->track, opponents, place.riderSkin);
+            ai->gridBack = place.back;
             raced.opponents.emplace_back(&ai->node());
         }
     });
@@ -367,7 +368,8 @@ void buildRaceScene(engine::SceneBuild& build, const GameData& data) {
     // The screens and the player's race bikes.
     build.then([&world, &data, parts] {
         if (!parts->track.isValid()) return;
-        parts->screen = buildRaceScreen(world, static_cast<int>(parts->table.size()));
+        const auto riders = parts->table[static_cast<std::size_t>(parts->level)].opponents.size();
+        parts->screen = buildRaceScreen(world, static_cast<int>(parts->table.size()), static_cast<int>(riders));
         parts->bikes = buildRaceBikes(world, data.bikes, data.upgrades, parts->track, data.settings, parts->screen,
                                       data.autopilot);
         // After sunset every bike rides with its headlight on.

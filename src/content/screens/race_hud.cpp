@@ -59,7 +59,7 @@ void applyHudSettings(const RaceScreen& s, BikeCamera& camera, const shell::sett
 
     const HudPalette p = hud.colourBlind ? HudPalette::colourBlindSafe() : HudPalette::standard();
     colour(s.playerPosKnob, p.player);
-    for (std::size_t i = 0; i < s.enemyKnobs.size(); ++i) colour(s.enemyKnobs[i], p.rivals[i]);
+    for (std::size_t i = 0; i < s.enemyKnobs.size(); ++i) colour(s.enemyKnobs[i], p.rivals[i % p.rivals.size()]);
     if (s.cpTimeText) s.cpTimeText->colour = p.gain;
     for (engine::Node* lost : {s.lostHeading, s.screen1LostHeading})
         if (auto* text = lost ? lost->getComponent<engine::Text>() : nullptr) text->colour = p.loss;

@@ -107,7 +107,7 @@ void buildCountdown(engine::World& world, engine::Node* canvas, RaceScreen& s) {
     s.typeOfRaceText->colour = kGold;
 }
 
-void buildRaceControls(engine::World& world, engine::Node* canvas, RaceScreen& s) {
+void buildRaceControls(engine::World& world, engine::Node* canvas, int riders, RaceScreen& s) {
     engine::Node* ui = world.createNode("BikeUI", canvas);
     ui->addComponent<engine::RectTransform>()->setStretch();
     s.bikeUI = ui;
@@ -129,10 +129,11 @@ void buildRaceControls(engine::World& world, engine::Node* canvas, RaceScreen& s
     engine::Node* bar = widget(world, "ProgressBar", ui, {0.0f, 0.5f}, {0.5f, 0.5f}, {44, 60}, {14, 400});
     fill(bar, {0.9f, 0.9f, 0.9f, 0.45f});
     const vec4 knobColours[3] = {{0.95f, 0.3f, 0.25f, 1.0f}, {0.3f, 0.85f, 0.35f, 1.0f}, {0.75f, 0.45f, 0.95f, 1.0f}};
-    for (int i = 0; i < 3; ++i) {
+    // One marker per computer rider; a bigger grid repeats the three colours.
+    for (int i = 0; i < riders; ++i) {
         engine::Node* knob = centred(world, "EnemyKnob_" + std::to_string(i), bar, kCentre, {0, 0}, {22, 22});
-        fill(knob, knobColours[i]);
-        s.enemyKnobs[static_cast<std::size_t>(i)] = knob;
+        fill(knob, knobColours[i % 3]);
+        s.enemyKnobs.push_back(knob);
     }
     s.playerPosKnob = centred(world, "PlayerKnob", bar, kCentre, {0, 0}, {30, 30});
     fill(s.playerPosKnob, kGold);
@@ -365,7 +366,7 @@ void buildLevelSelection(engine::World& world, engine::Node* canvas, int levelCo
 
 }  // namespace
 
-RaceScreen buildRaceScreen(engine::World& world, int levelCount, engine::Node* parent) {
+RaceScreen buildRaceScreen(engine::World& world, int levelCount, int riders, engine::Node* parent) {
     RaceScreen s;
     s.canvas = world.createNode("Canvas", parent);
     auto* canvas = s.canvas->addComponent<engine::Canvas>();
@@ -373,7 +374,7 @@ RaceScreen buildRaceScreen(engine::World& world, int levelCount, engine::Node* p
     canvas->matchWidthOrHeight = 0.5f;
     // Later siblings draw over earlier ones and take the pointer first.
     buildCountdown(world, s.canvas, s);
-    buildRaceControls(world, s.canvas, s);
+    buildRaceControls(world, s.canvas, riders, s);
     s.ghostSplit = textWidget(world, "GhostSplit", s.canvas, kTop, {0, -170}, {320, 80}, "", 60);
     buildRescueScreen(world, s.canvas, s);
     buildResults(world, s.canvas, s);

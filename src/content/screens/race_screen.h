@@ -51,7 +51,7 @@ struct RaceScreen {
     engine::Text* playTimeText = nullptr;
     engine::Text* playerPositionText = nullptr;
     engine::Node* playerPosKnob = nullptr;
-    std::array<engine::Node*, 3> enemyKnobs{};
+    std::vector<engine::Node*> enemyKnobs;  // one progress marker per computer rider
     engine::Node* airTimeObjs = nullptr;
     engine::Text* airTimeText = nullptr;
     engine::Animator* airTimeAnimator = nullptr;  // state "3D_Canvas"
@@ -135,9 +135,10 @@ struct RaceScreen {
 };
 
 // Builds the screens under `parent` (null: a root of the scene being built). levelCount is
-// the number of buttons of the level chooser. Every panel but the countdown starts shown, as
+// the number of buttons of the level chooser, riders the computer riders' progress markers.
+// Every panel but the countdown starts shown, as
 // a scene is authored (the race controller hides what it must at set-up); the pause menu
 // starts hidden.
-RaceScreen buildRaceScreen(engine::World& world, int levelCount, engine::Node* parent = nullptr);
+RaceScreen buildRaceScreen(engine::World& world, int levelCount, int riders = 3, engine::Node* parent = nullptr);
 
 }  // namespace content
