@@ -72,6 +72,31 @@ void readHitGround(FieldReader& h, std::vector<BikeControl::HitGround>& into) {
     into.push_back(hit);
 }
 
+// A drive slip: one number for every speed, or [speed, slip] points in rising speed order.
+// Slips stay on the tyre's rising grip: past the peak (0.4) the drive would spin the tyre again.
+void slipCurve(FieldReader& t, const std::string& key, std::vector<BikeControl::SlipPoint>& out) {
+    const Json* v = t.raw(key);
+    if (!v) return;
+    constexpr Range kSlip{0.01f, 0.4f};
+    const std::string rule = "must be a slip from 0.01 to 0.4, or a list of [speed, slip] pairs in rising speed order";
+    if (v->is_number()) {
+        t.check(kSlip.contains(v->get<double>()), key, kSlip.describe());
+        if (!t.failed()) out = {{0.0f, v->get<float>()}};
+        return;
+    }
+    if (!v->is_array() || v->empty()) return t.errors().fail(t.field(key), quote(*v) + " " + rule);
+    std::vector<BikeControl::SlipPoint> curve;
+    for (std::size_t i = 0; i < v->size(); ++i) {
+        const Json& p = (*v)[i];
+        const bool pair = p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number();
+        const bool ok = pair && kNonNegative.contains(p[0].get<double>()) && kSlip.contains(p[1].get<double>()) &&
+                        (curve.empty() || p[0].get<double>() > curve.back().speed);
+        if (!ok) return t.errors().fail(t.field(key) + "[" + std::to_string(i) + "]", quote(p) + " " + rule);
+        curve.push_back({p[0].get<float>(), p[1].get<float>()});
+    }
+    out = std::move(curve);
+}
+
 void readTuning(FieldReader& t, BikeControl::BikeSetting& s) {
     number(t, "maxWheelie", s.maxWheelie, kNonNegative);
     number(t, "speedWheelie", s.speedWheelie, kNonNegative);
@@ -88,9 +113,9 @@ void readTuning(FieldReader& t, BikeControl::BikeSetting& s) {
     number(t, "shiftDownRPM", s.shiftDownRPM, kPositive);
     number(t, "shiftUpRPM", s.shiftUpRPM, kPositive);
     number(t, "stiffness", s.stiffness, kPositive);
-    // Slips of the tyre's rising grip: past the peak (0.4) the drive would spin the tyre again.
-    number(t, "driveSlip", s.driveSlip, Range{0.01f, 0.4f});
-    number(t, "boostSlip", s.boostSlip, Range{0.01f, 0.4f});
+    slipCurve(t, "driveSlip", s.driveSlip);
+    slipCurve(t, "boostSlip", s.boostSlip);
+    number(t, "airDownForce", s.airDownForce, Range{0.0f, 2.0f});
     t.get("automaticGear", s.automaticGear);
     number(t, "LimitBackwardSpeed", s.LimitBackwardSpeed, kPositive);
     number(t, "LimitForwardSpeed", s.LimitForwardSpeed, kPositive);

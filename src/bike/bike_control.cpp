@@ -26,7 +26,8 @@ constexpr float kRedline = 5500.0f;         // rpm; above it the limiter drops t
 constexpr float kLimiterDrop = 5200.0f;     // rpm
 constexpr float kCoastBrake = 3000.0f;      // N m on a wheel rolling with the throttle shut
 constexpr float kOverLimitBrake = 2000.0f;  // N m on the drive wheel above the speed limit
-constexpr float kAirDownForce = 10000.0f;   // N per airborne wheel while both are off the ground
+constexpr float kGravity = 9.81f;           // m/s², the unit of airDownForce
+constexpr float kDownedPress = 20000.0f;    // N on a fallen bike off its wheels
 constexpr float kSpeedUnit = 2.7f;          // speed units per m/s
 
 float gearRatio(const BikeControl::BikeSetting& s, int gear) {
@@ -151,6 +152,17 @@ void BikeControl::ShiftDown() {
     shiftDelay = now + 0.1f;
 }
 
+float BikeControl::slipAt(const std::vector<SlipPoint>& curve, float speed) {
+    if (curve.empty()) return 0.0f;
+    if (speed <= curve.front().speed) return curve.front().slip;
+    for (std::size_t i = 1; i < curve.size(); ++i) {
+        const SlipPoint& a = curve[i - 1];
+        const SlipPoint& b = curve[i];
+        if (speed < b.speed) return a.slip + (b.slip - a.slip) * (speed - a.speed) / (b.speed - a.speed);
+    }
+    return curve.back().slip;
+}
+
 float BikeControl::redlineSpeed(int gear) const {
     const float ratio = std::fabs(gearRatio(bikeSetting, gear));
     return ratio > 0.0f ? kRedline / ratio * 2.0f * mathf::kPi / 60.0f * bikeWheels.setting.Radius * kSpeedUnit : 0.0f;
@@ -229,6 +241,7 @@ void BikeControl::fixedUpdate() {
     // The throttle asks for engine rpm; the demand settles at accel x redline.
     wantedRPM = accel * kRedline * 0.1f + wantedRPM * 0.9f;
     const float driveRPM = wheelPass(dt);
+    flight(dt);
     engineSpeed(driveRPM);
     drive();
     effects_->engineSound(*this);
@@ -379,7 +392,7 @@ float BikeControl::driveTorqueLimit(const WheelComponent& w, float dt) const {
     const float engineSpin = std::fabs(wantedRPM) / ratio * 2.0f * mathf::kPi / 60.0f;
     // Rolling speed along the drive direction: forward in a forward gear, backward in reverse.
     const float along = glm::dot(myRigidbody->velocity(), node().forward()) * (currentGear == 0 ? -1.0f : 1.0f);
-    const float slip = shifting ? bikeSetting.boostSlip : bikeSetting.driveSlip;
+    const float slip = slipAt(shifting ? bikeSetting.boostSlip : bikeSetting.driveSlip, std::fabs(along) * kSpeedUnit);
     const float roadSpin = (std::max(along, 0.0f) + slip * std::max(std::fabs(along), 4.0f)) / col.radius;
     const float spinLimit = std::min(engineSpin, roadSpin);
     const float spin = std::fabs(col.angularVelocity());
@@ -411,16 +424,29 @@ void BikeControl::wheelContact(int index, WheelComponent& w) {
         grounded = false;
         effects_->wheelInAir(*this, index);
         y = w.startPos.y - travel;
-        // Before its first physics step a wheel knows nothing of the ground; pressing a bike
-        // that stands on it would only jolt it.
-        if (stepped_ && !wheels[0].collider->isGrounded() && !wheels[1].collider->isGrounded()) {
-            // Press an airborne bike back down; this runs for each airborne wheel.
-            body.setCenterOfMass({0.0f, 0.2f, 0.0f});
-            body.setAngularDrag(1.0f);
-            body.addForce({0.0f, -kAirDownForce, 0.0f});
-        }
     }
     w.axle->setLocalPosition({axle.x, y, axle.z});
+}
+
+// With both wheels off the ground the bike flies: a light press (bike data, in g) keeps a crest
+// from floating, and the flight's time runs for the air-time bonus. Before its first physics
+// step a wheel knows nothing of the ground; pressing a bike that stands on it would only jolt it.
+// A fallen bike (its wheel colliders off) keeps the old firm press, so it slides to a stop
+// rather than bouncing down the road.
+void BikeControl::flight(float dt) {
+    const bool off = stepped_ && !wheels[0].collider->isGrounded() && !wheels[1].collider->isGrounded();
+    const bool flying = airborne_;
+    airborne_ = off && !crash;
+    if (airborne_) flightTime_ = flying ? flightTime_ + dt : dt;
+    if (!off) return;
+    engine::RigidBody& body = *myRigidbody;
+    body.setCenterOfMass({0.0f, 0.2f, 0.0f});
+    body.setAngularDrag(1.0f);
+    if (crash) {
+        body.addForce({0.0f, -kDownedPress, 0.0f});
+        return;
+    }
+    body.addForce({0.0f, -bikeSetting.airDownForce * kGravity, 0.0f}, engine::ForceMode::Acceleration);
 }
 
 void BikeControl::update() {

@@ -68,6 +68,13 @@ public:
         std::string groundSound;     // rolling clip
         glm::vec4 brakeColor{1.0f};  // start colour of the wheel particles, r g b a
     };
+    // A point of a slip curve: the tyre's slip at a road speed (units).
+    struct SlipPoint {
+        float speed = 0.0f;
+        float slip = 0.0f;
+    };
+    // The slip of a curve at `speed`: linear between its points, flat beyond its ends.
+    static float slipAt(const std::vector<SlipPoint>& curve, float speed);
     // The tuning record; the garage upgrades and the AI difficulty scale some of it.
     struct BikeSetting {
         bool showNormalGizmos = false;  // editor aid only
@@ -92,10 +99,14 @@ public:
         float idleRPM = 700.0f;
         float stiffness = 1.0f;  // tyre friction stiffness
         // Longitudinal slip the drive lets the rear tyre run at, on the throttle and under
-        // boost: the drive wheel is held at most this far ahead of the road (a rider's throttle
+        // boost, by road speed (points in speed order, linear between them, flat beyond the
+        // ends): the drive wheel is held at most this far ahead of the road (a rider's throttle
         // hand), so it pulls with the grip of that slip instead of spinning up to the limiter.
-        float driveSlip = 0.14f;
-        float boostSlip = 0.22f;
+        std::vector<SlipPoint> driveSlip{{0.0f, 0.14f}};
+        std::vector<SlipPoint> boostSlip{{0.0f, 0.22f}};
+        // What an airborne bike is pressed down with while both wheels are off the ground, in g
+        // on top of gravity: a little keeps crests and jumps from floating.
+        float airDownForce = 0.25f;
         bool automaticGear = true;
         std::vector<float> gears{-10.0f, 9.0f, 6.0f, 4.5f, 3.0f, 2.5f};  // 0 reverse, then forward
         float LimitBackwardSpeed = 60.0f;                                // speed units
@@ -170,6 +181,10 @@ public:
     bool boostAllowed() const { return shifmotor; }
     float wheelieAngle() const { return Wheelie; }
     float leanAngle() const { return MotorRotation; }
+    // Both wheels were off the ground in the last step (never while crashed), and for how long
+    // the bike has flown: the current flight's seconds while airborne, the last one's after.
+    bool airborne() const { return airborne_; }
+    float flightTime() const { return flightTime_; }
     const std::array<WheelComponent, 2>& wheelRecords() const { return wheels; }
     engine::RigidBody* rigidbody() const { return myRigidbody.get(); }
     // Speed (units) at which the engine reaches its redline in `gear`, rolling without slip:
@@ -199,6 +214,7 @@ private:
     void drive();
     float driveTorqueLimit(const WheelComponent& w, float dt) const;
     void wheelContact(int index, WheelComponent& w);
+    void flight(float dt);
 
     std::array<NodeRef, 4> Particle;  // per-wheel surface effect nodes, by wheel index
     glm::quat SteerRotation{1, 0, 0, 0};
@@ -228,6 +244,8 @@ private:
     bool stepped_ = false;  // a physics step has run, so the wheels' ground hits are real
     float restAgain_ = 0.0f;  // level time from which the righting reset may act again
     bool throttleOrdered_ = false;  // setThrottle since the last step
+    bool airborne_ = false;
+    float flightTime_ = 0.0f;
 };
 
 // The private state the effects drive (engine pitch, shift hold-off, per-wheel nodes).

@@ -74,7 +74,9 @@ TEST(BrakeAnswer, FullThrottleNeverSpinsTheRearTyreNorHoldsTheEngineAtTheLimiter
         }
         report(e.name + " worst rear slip on full throttle above 20", worstSlip);
         // On the rising side of the tyre's curve (its grip peaks at slip 0.4): gripping, not spinning.
-        EXPECT_LT(worstSlip, e.tuning.driveSlip + 0.2f);
+        float mostSlip = 0.0f;
+        for (const BikeControl::SlipPoint& p : e.tuning.driveSlip) mostSlip = std::max(mostSlip, p.slip);
+        EXPECT_LT(worstSlip, mostSlip + 0.2f);
         EXPECT_LT(limiterSteps, 25);  // half a second: a gear change's delay at most
     }
 }
