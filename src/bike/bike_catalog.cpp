@@ -116,6 +116,7 @@ void readTuning(FieldReader& t, BikeControl::BikeSetting& s) {
     slipCurve(t, "driveSlip", s.driveSlip);
     slipCurve(t, "boostSlip", s.boostSlip);
     number(t, "airDownForce", s.airDownForce, Range{0.0f, 2.0f});
+    number(t, "airPitchHold", s.airPitchHold, Range{0.0f, 20.0f});
     t.get("automaticGear", s.automaticGear);
     number(t, "LimitBackwardSpeed", s.LimitBackwardSpeed, kPositive);
     number(t, "LimitForwardSpeed", s.LimitForwardSpeed, kPositive);

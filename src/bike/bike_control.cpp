@@ -28,6 +28,7 @@ constexpr float kCoastBrake = 3000.0f;      // N m on a wheel rolling with the t
 constexpr float kOverLimitBrake = 2000.0f;  // N m on the drive wheel above the speed limit
 constexpr float kGravity = 9.81f;           // m/s², the unit of airDownForce
 constexpr float kDownedPress = 20000.0f;    // N on a fallen bike off its wheels
+constexpr float kAirPitchGrip = 8.0f;       // 1/s: how fast the pitch rate in the air meets the rider's
 constexpr float kSpeedUnit = 2.7f;          // speed units per m/s
 
 float gearRatio(const BikeControl::BikeSetting& s, int gear) {
@@ -435,9 +436,9 @@ void BikeControl::wheelContact(int index, WheelComponent& w) {
 // rather than bouncing down the road.
 void BikeControl::flight(float dt) {
     const bool off = stepped_ && !wheels[0].collider->isGrounded() && !wheels[1].collider->isGrounded();
-    const bool flying = airborne_;
-    airborne_ = off && !crash;
-    if (airborne_) flightTime_ = flying ? flightTime_ + dt : dt;
+    const bool flying = airborne;
+    airborne = off && !crash;
+    if (airborne) flightTime_ = flying ? flightTime_ + dt : dt;
     if (!off) return;
     engine::RigidBody& body = *myRigidbody;
     body.setCenterOfMass({0.0f, 0.2f, 0.0f});
@@ -447,6 +448,18 @@ void BikeControl::flight(float dt) {
         return;
     }
     body.addForce({0.0f, -bikeSetting.airDownForce * kGravity, 0.0f}, engine::ForceMode::Acceleration);
+    // The rider keeps the nose along the flight, as a rider shifts weight in the air, so the bike
+    // lands on its wheels whatever pitch the lip gave it.
+    const glm::vec3 v = body.velocity();
+    if (bikeSetting.airPitchHold <= 0.0f || glm::length(v) < 1.0f) return;
+    const glm::vec3 along = glm::normalize(v);
+    const glm::vec3 nose = node().forward();
+    const glm::vec3 axis = node().right();
+    const float error = std::atan2(glm::dot(glm::cross(nose, along), axis), glm::dot(nose, along));
+    glm::vec3 spin = body.angularVelocity();
+    const float rate = glm::dot(spin, axis);
+    spin += axis * (error * bikeSetting.airPitchHold - rate) * std::min(1.0f, kAirPitchGrip * dt);
+    body.setAngularVelocity(spin);
 }
 
 void BikeControl::update() {

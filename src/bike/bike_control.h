@@ -107,6 +107,9 @@ public:
         // What an airborne bike is pressed down with while both wheels are off the ground, in g
         // on top of gravity: a little keeps crests and jumps from floating.
         float airDownForce = 0.25f;
+        // In the air the rider turns the nose toward the flight path at this rate per radian of
+        // difference (1/s); 0 leaves the pitch to the lip.
+        float airPitchHold = 3.0f;
         bool automaticGear = true;
         std::vector<float> gears{-10.0f, 9.0f, 6.0f, 4.5f, 3.0f, 2.5f};  // 0 reverse, then forward
         float LimitBackwardSpeed = 60.0f;                                // speed units
@@ -146,7 +149,8 @@ public:
     BikeSounds bikeSounds;
     BikeParticles bikeParticles;
     BikeSetting bikeSetting;
-    bool grounded = true;  // the rear wheel touched the ground in the last step
+    bool grounded = true;   // the rear wheel touched the ground in the last step
+    bool airborne = false;  // both wheels were off the ground in the last step, not crashed
     bool crashedOnce = false;
     bool crash = false;
     // The intent as this step rides it (accel may turn round in reverse gear).
@@ -181,9 +185,7 @@ public:
     bool boostAllowed() const { return shifmotor; }
     float wheelieAngle() const { return Wheelie; }
     float leanAngle() const { return MotorRotation; }
-    // Both wheels were off the ground in the last step (never while crashed), and for how long
-    // the bike has flown: the current flight's seconds while airborne, the last one's after.
-    bool airborne() const { return airborne_; }
+    // Seconds of the current flight while airborne, of the last one after it.
     float flightTime() const { return flightTime_; }
     const std::array<WheelComponent, 2>& wheelRecords() const { return wheels; }
     engine::RigidBody* rigidbody() const { return myRigidbody.get(); }
@@ -244,7 +246,6 @@ private:
     bool stepped_ = false;  // a physics step has run, so the wheels' ground hits are real
     float restAgain_ = 0.0f;  // level time from which the righting reset may act again
     bool throttleOrdered_ = false;  // setThrottle since the last step
-    bool airborne_ = false;
     float flightTime_ = 0.0f;
 };
 

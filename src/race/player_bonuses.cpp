@@ -76,23 +76,30 @@ void Player_Bonuses::update() {
 void Player_Bonuses::airTimeStep(float dt) {
     const BikeControl* bike = myBC.get();
     if (!bike) return;
-    if (!bike->grounded && !bike->crash) {
-        // Only time above the last node passed is a jump; riding off a drop is not.
-        const playerPosition* progress = myPP.get();
-        if (!progress || node().position().y <= progress->lastTop) return;
+    // A fall reset puts the bike back on the road: the drop it ended was no jump.
+    const playerPosition* progress = myPP.get();
+    const int resets = progress ? progress->fallResets : 0;
+    if (resets != fallResetsSeen_) {
+        fallResetsSeen_ = resets;
+        if (updatedAirTime) show(airTimeObjs, false);
+        airTime = 0.0f;
+        updatedAirTime = false;
+    }
+    if (bike->airborne) {
+        // Off the ground is both wheels off it, however high the road below lies.
         airTime += dt;
         if (airTime >= kShownAirTime) {
             updatedAirTime = true;
             show(airTimeObjs, true);
             write(airTimeText, bonusTimeText(airTime));
         }
-    } else if (bike->grounded && bike->crash) {
+    } else if (bike->crash) {
         if (!updatedAirTime) return;
         // The jump ended in a crash: it adds nothing.
         show(airTimeObjs, false);
         airTime = 0.0f;
         updatedAirTime = false;
-    } else if (bike->grounded) {
+    } else {
         // A hop that never reached the display keeps its time for the next jump.
         if (!updatedAirTime) return;
         totalAirTime += airTime;

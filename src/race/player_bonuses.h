@@ -17,9 +17,9 @@ struct AchievementDef;
 class BikeControl;
 class playerPosition;
 
-// Riding bonuses on the player's bike: air time (off the ground, above the height of the last
-// path node passed) and top-speed time (at 90 % or more of the forward speed limit), shown
-// live, added up per race for the results' bonus and over all runs in the store
+// Riding bonuses on the player's bike: air time (both wheels off the ground; a drop that ends
+// in a fall reset does not count) and top-speed time (at 90 % or more of the forward speed
+// limit), shown live, added up per race for the results' bonus and over all runs in the store
 // ("PL_AirTime", "PL_MSTime") for the achievements FLY HIGH and LIKE THE WIND. It also shows
 // a checkpoint's "+10s".
 //
@@ -64,4 +64,5 @@ private:
     platform::KeyValueStore* store();  // null (logged once) in a world without a store
     bool flagSet(const AchievementDef& achievement);
     bool missingStoreLogged_ = false;
+    int fallResetsSeen_ = 0;  // the progress component's fall resets at the last frame
 };

@@ -5,18 +5,18 @@
 
 namespace {
 
-// A sprint from node 10 on the flat path (lastTop 0), with the bike flying 1 m up.
+// A sprint from node 10 on the flat path, with the bike flying 1 m up.
 struct Bonuses : ::testing::Test {
     ProgressScene s;
     void SetUp() override { s.go(0); }
     void fly(float seconds, float height = 1.0f) {
         s.bikeNode->setPosition({0.0f, height, 100.0f});
-        s.bike->grounded = false;
+        s.bike->airborne = true;
         s.run(seconds);
     }
     void land() {
         s.bikeNode->setPosition({0.0f, 0.0f, 100.0f});
-        s.bike->grounded = true;
+        s.bike->airborne = false;
         s.frame();
     }
     void ride(float fractionOfLimit, float seconds) {
@@ -50,7 +50,9 @@ TEST_F(Bonuses, ShortHopsCarryOverIntoTheNextJump) {
     EXPECT_FALSE(s.airShown->activeSelf());
 }
 
-TEST_F(Bonuses, ACrashLosesTheJumpAndADropBelowTheLastNodeIsNoJump) {
+// Air time is time off the ground: the height of the last path node passed (which the bike
+// may pass high over a jump, or fly below off a crest) plays no part.
+TEST_F(Bonuses, ACrashOrAFallResetLosesTheJumpAndAFlightBelowTheLastNodeCounts) {
     fly(0.8f);
     ASSERT_TRUE(s.airShown->activeSelf());
     s.bike->crash = true;
@@ -63,8 +65,19 @@ TEST_F(Bonuses, ACrashLosesTheJumpAndADropBelowTheLastNodeIsNoJump) {
     EXPECT_EQ(writes("PL_AirTime"), 0);
 
     s.bike->crash = false;
-    fly(1.0f, -3.0f);  // off a drop, below the height of the last node passed
-    EXPECT_EQ(s.bonuses->airTime, 0.0f);
+    fly(1.0f, -3.0f);  // off a crest, below the height of the last node passed
+    EXPECT_NEAR(s.bonuses->airTime, 1.0f, kFrameSlack);
+    land();
+    EXPECT_NEAR(s.bonuses->totalAirTime, 1.0f, kFrameSlack);
+
+    fly(0.8f);
+    ASSERT_TRUE(s.airShown->activeSelf());
+    s.bikeNode->setPosition({0.0f, -30.0f, 100.0f});  // off the road: the fall test puts it back
+    s.frame();
+    EXPECT_EQ(s.pp->fallResets, 1);
+    land();
+    EXPECT_FALSE(s.airShown->activeSelf());
+    EXPECT_NEAR(s.bonuses->totalAirTime, 1.0f, kFrameSlack);
 }
 
 TEST_F(Bonuses, EveryTopSpeedSpellCountsFromExactlyNinetyPercent) {
@@ -102,19 +115,19 @@ TEST(BonusTotals, StoredTotalsEarnFlyHighAndLikeTheWind) {
     s.store.setFloat("PL_MSTime", 99.8f);
     s.go(0);
     s.bikeNode->setPosition({0.0f, 1.0f, 100.0f});
-    s.bike->grounded = false;
+    s.bike->airborne = true;
     s.run(0.6f);
     s.bikeNode->setPosition({0.0f, 0.0f, 100.0f});
-    s.bike->grounded = true;
+    s.bike->airborne = false;
     s.frame();
     const float earned = s.store.getFloat("PL_AirTime");
     EXPECT_NEAR(earned, 20.1f, 0.02f);
     EXPECT_EQ(s.store.getInt("PL_FH"), 1);  // in the landing's frame
 
     s.bikeNode->setPosition({0.0f, 1.0f, 100.0f});
-    s.bike->grounded = false;
+    s.bike->airborne = true;
     s.run(1.0f);
-    s.bike->grounded = true;
+    s.bike->airborne = false;
     s.frame();
     EXPECT_FLOAT_EQ(s.store.getFloat("PL_AirTime"), earned);
     EXPECT_NEAR(s.bonuses->totalAirTime, 1.6f, 0.05f);  // the race still pays
@@ -133,9 +146,9 @@ TEST(BonusTotals, LandingsAddTheRunningRaceTotal) {
     s.go(0);
     for (int jump = 0; jump < 3; ++jump) {
         s.bikeNode->setPosition({0.0f, 1.0f, 100.0f});
-        s.bike->grounded = false;
+        s.bike->airborne = true;
         s.run(1.0f);
-        s.bike->grounded = true;
+        s.bike->airborne = false;
         s.frame();
     }
     EXPECT_NEAR(s.bonuses->totalAirTime, 3.0f, 0.05f);

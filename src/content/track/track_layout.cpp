@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "datafile/json_fields.h"
 
@@ -18,6 +19,27 @@ namespace {
 // Below this |curvature| (1/m) a stretch counts as straight for ramps: riders must land
 // where the road still runs under them.
 constexpr float kRampMinRadius = 80.0f;
+// A ramp's lip, each way: between these angles (degrees) a jump reads as one and lands safely.
+constexpr float kRampLipMin = 6.0f;
+constexpr float kRampLipMax = 10.0f;
+// Straight road before a ramp's foot, and after the landing of the longest flight.
+constexpr float kRampRunUp = 40.0f;
+constexpr float kRampRollOut = 20.0f;
+// A bike in the air falls at gravity and its rider's press (bikes' airDownForce, 0.25 g).
+constexpr float kFlightGravity = 1.25f * 9.81f;
+
+// The ramp profile rises as (u / run)^1.5, so its lip is 1.5 times the mean slope.
+float rampLipSlope(float height, float run) { return 1.5f * height / run; }
+
+// Metres from a lip to the landing of a bike leaving it at the track's top speed.
+float rampFlight(const TrackData& t, float height, float run) {
+    const float angle = std::atan(rampLipSlope(height, run));
+    const float v = t.speedNodes.topSpeed;
+    const float up = v * std::sin(angle);
+    const float time = (up + std::sqrt(up * up + 2.0f * kFlightGravity * height)) / kFlightGravity;
+    return v * std::cos(angle) * time;
+}
+
 // Headroom that lets one road pass over another without counting as running into it.
 constexpr float kBridgeClearance = 6.0f;
 
@@ -359,12 +381,35 @@ LoadResult<TrackLayout> layoutTrack(const TrackData& data) {
                                        " lies within 20 m of the ramp before it (ramps go in order along the line)");
             }
         }
-        // The landing is the stretch after the lip that a fast bike flies over.
-        for (float d = r.at; d <= std::min(end + 60.0f, data.closed ? r.at + length : length); d += step) {
-            if (std::fabs(layout.at(d).curvature) * kRampMinRadius > 1.0f) {
-                return fail(field, formatNumber(r.at) + " puts the ramp or its landing on a bend of radius " +
-                                       formatNumber(std::round(1.0f / std::fabs(layout.at(d).curvature))) +
-                                       " m; jumps need " + formatNumber(kRampMinRadius) + " m or more");
+        // A ramp is a jump both ways: each face's lip must throw a bike clearly up, not so
+        // steeply that it lands nose first.
+        const std::string name = "ramps[" + std::to_string(i) + "]";
+        for (const auto& [key, run] : {std::pair<const char*, float>{"length", r.length}, {"down", r.down}}) {
+            const float lip = glm::degrees(std::atan(rampLipSlope(r.height, run)));
+            if (lip < kRampLipMin - 0.05f || lip > kRampLipMax + 0.05f) {
+                return fail(name + "." + key, "gives a lip of " + formatNumber(std::round(lip * 10.0f) / 10.0f) +
+                                                  " degrees with height " + formatNumber(r.height) + "; jumps need " +
+                                                  formatNumber(kRampLipMin) + " to " + formatNumber(kRampLipMax));
+            }
+        }
+        // Straight road for the run-up and for the flight of a bike at the track's top speed off
+        // either lip, with room to land.
+        const float forwardLip = r.at + r.length;
+        const float backwardLip = r.at + r.length + r.top;
+        const float from = std::min(r.at - kRampRunUp, backwardLip - rampFlight(data, r.height, r.down) - kRampRollOut);
+        const float to = std::max(end + kRampRunUp, forwardLip + rampFlight(data, r.height, r.length) + kRampRollOut);
+        if (!data.closed && (from < 0.0f || to > length))
+            return fail(field, formatNumber(r.at) + " leaves no room to land before the end of the line (" +
+                                   formatNumber(std::round(from)) + " to " + formatNumber(std::round(to)) +
+                                   " m must be road)");
+        for (float d = from; d <= to; d += step) {
+            const float curvature = std::fabs(layout.at(data.closed ? std::fmod(d + length, length) : d).curvature);
+            if (curvature * kRampMinRadius > 1.0f) {
+                return fail(field, formatNumber(r.at) + " puts a bend of radius " +
+                                       formatNumber(std::round(1.0f / curvature)) + " m at " +
+                                       formatNumber(std::round(d)) + " m, in the run-up or landing of the jump (" +
+                                       formatNumber(std::round(from)) + " to " + formatNumber(std::round(to)) +
+                                       " m); jumps need " + formatNumber(kRampMinRadius) + " m or more");
             }
         }
     }
