@@ -27,7 +27,7 @@ constexpr float kLimiterDrop = 5200.0f;     // rpm
 constexpr float kCoastBrake = 3000.0f;      // N m on a wheel rolling with the throttle shut
 constexpr float kOverLimitBrake = 2000.0f;  // N m on the drive wheel above the speed limit
 constexpr float kGravity = 9.81f;           // m/s², the unit of airDownForce
-constexpr float kDownedPress = 20000.0f;    // N on a fallen bike off its wheels
+constexpr float kDownedPress = 10000.0f;    // N per wheel of a fallen bike
 constexpr float kAirPitchGrip = 8.0f;       // 1/s: how fast the pitch rate in the air meets the rider's
 constexpr float kSpeedUnit = 2.7f;          // speed units per m/s
 
@@ -425,6 +425,13 @@ void BikeControl::wheelContact(int index, WheelComponent& w) {
         grounded = false;
         effects_->wheelInAir(*this, index);
         y = w.startPos.y - travel;
+        // A fallen bike keeps the firm press it always had, for each wheel off the ground, so
+        // it slides to a stop rather than bouncing down the road.
+        if (crash && stepped_ && !wheels[0].collider->isGrounded() && !wheels[1].collider->isGrounded()) {
+            body.setCenterOfMass({0.0f, 0.2f, 0.0f});
+            body.setAngularDrag(1.0f);
+            body.addForce({0.0f, -kDownedPress, 0.0f});
+        }
     }
     w.axle->setLocalPosition({axle.x, y, axle.z});
 }
@@ -432,21 +439,14 @@ void BikeControl::wheelContact(int index, WheelComponent& w) {
 // With both wheels off the ground the bike flies: a light press (bike data, in g) keeps a crest
 // from floating, and the flight's time runs for the air-time bonus. Before its first physics
 // step a wheel knows nothing of the ground; pressing a bike that stands on it would only jolt it.
-// A fallen bike (its wheel colliders off) keeps the old firm press, so it slides to a stop
-// rather than bouncing down the road.
 void BikeControl::flight(float dt) {
-    const bool off = stepped_ && !wheels[0].collider->isGrounded() && !wheels[1].collider->isGrounded();
     const bool flying = airborne;
-    airborne = off && !crash;
-    if (airborne) flightTime_ = flying ? flightTime_ + dt : dt;
-    if (!off) return;
+    airborne = stepped_ && !crash && !wheels[0].collider->isGrounded() && !wheels[1].collider->isGrounded();
+    if (!airborne) return;
+    flightTime_ = flying ? flightTime_ + dt : dt;
     engine::RigidBody& body = *myRigidbody;
     body.setCenterOfMass({0.0f, 0.2f, 0.0f});
     body.setAngularDrag(1.0f);
-    if (crash) {
-        body.addForce({0.0f, -kDownedPress, 0.0f});
-        return;
-    }
     body.addForce({0.0f, -bikeSetting.airDownForce * kGravity, 0.0f}, engine::ForceMode::Acceleration);
     // The rider keeps the nose along the flight, as a rider shifts weight in the air, so the bike
     // lands on its wheels whatever pitch the lip gave it.

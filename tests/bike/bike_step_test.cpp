@@ -301,17 +301,25 @@ TEST(BikeStep, AtTheSpeedLimitTheDriveWheelIsBrakedInsteadOfDriven) {
     }
 }
 
-TEST(BikeStep, WithBothWheelsInTheAirTheBikeIsPressedDownTwice) {
-    BikeWorld w(false);
-    BikeControl& b = w.addBike(defaultBikeEntry(), {0.0f, 100.0f, 0.0f});
-    w.step();
-    const float v1 = b.rigidbody()->velocity().y;
-    w.step();
-    const float v2 = b.rigidbody()->velocity().y;
-    const float mass = b.rigidbody()->mass();
-    EXPECT_NEAR(v2 - v1, -(9.81f + 20000.0f / mass) * BikeWorld::kStep, 0.02f);
-    EXPECT_EQ(b.rigidbody()->centerOfMass(), glm::vec3(0.0f, 0.2f, 0.0f));
-    EXPECT_FALSE(b.grounded);
+// In the air a bike falls at gravity and its tuning's light press (in g, whatever its mass),
+// and the flight's time runs.
+TEST(BikeStep, WithBothWheelsInTheAirTheBikeFliesUnderItsAirPress) {
+    for (const float press : {0.25f, 1.0f}) {
+        BikeWorld w(false);
+        BikeEntry e = defaultBikeEntry();
+        e.tuning.airDownForce = press;
+        BikeControl& b = w.addBike(e, {0.0f, 100.0f, 0.0f});
+        w.step();
+        const float v1 = b.rigidbody()->velocity().y;
+        w.step();
+        const float v2 = b.rigidbody()->velocity().y;
+        EXPECT_NEAR(v2 - v1, -9.81f * (1.0f + press) * BikeWorld::kStep, 0.01f);
+        EXPECT_EQ(b.rigidbody()->centerOfMass(), glm::vec3(0.0f, 0.2f, 0.0f));
+        EXPECT_FALSE(b.grounded);
+        EXPECT_TRUE(b.airborne);
+        w.step(10);
+        EXPECT_NEAR(b.flightTime(), 11 * BikeWorld::kStep, 1e-4f);  // from the second step: the first knows no ground
+    }
 }
 
 TEST(BikeStep, GroundedFollowsTheRearWheel) {

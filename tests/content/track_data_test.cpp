@@ -34,7 +34,7 @@ Json loopTrack() {
     return Json{{"name", "Test Loop"},
                 {"closed", true},
                 {"points", points},
-                {"ramps", Json::array({{{"at", 60}, {"height", 1.5}}})},
+                {"ramps", Json::array({{{"at", 110}, {"height", 1.5}}})},
                 {"obstacles", Json::array({{{"at", 100}, {"offset", 8.5}}})},
                 {"checkpoints", {20, 60}}};
 }
@@ -72,9 +72,9 @@ TEST(TrackLayout, LoopNodesAreEvenAndSurfaceIncludesRamps) {
     EXPECT_GT(glm::distance(nodes.front().centre, nodes.back().centre), 3.0f);
     EXPECT_NEAR(glm::distance(nodes.front().centre, nodes.back().centre), layout->length() / nodes.size(), 0.5f);
     // The ramp top lifts the ridden surface and its nodes; off the ramp the road is flat.
-    EXPECT_NEAR(layout->rampHeight(60 + 14 + 1), 1.5f, 1e-4f);
-    EXPECT_NEAR(layout->surfacePoint(60 + 14 + 1, 3.0f).y, 1.5f, 0.05f);
-    EXPECT_EQ(layout->rampHeight(59), 0.0f);
+    EXPECT_NEAR(layout->rampHeight(110 + 14 + 1), 1.5f, 1e-4f);
+    EXPECT_NEAR(layout->surfacePoint(110 + 14 + 1, 3.0f).y, 1.5f, 0.05f);
+    EXPECT_EQ(layout->rampHeight(109), 0.0f);
     int lifted = 0;
     for (const PathNodeLayout& n : nodes) {
         EXPECT_NEAR(n.centre.y, layout->rampHeight(n.distance), 1e-3f);
@@ -370,7 +370,14 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "runs into the road at"},
         BrokenTrack{"ramp in a bend", [](Json& j) { j["ramps"][0]["at"] = 290; },
-                    "field \"ramps[0].at\": 290 puts the ramp or its landing on a bend"},
+                    "field \"ramps[0].at\": 290 puts a bend of radius 63 m at 306 m"},
+        BrokenTrack{"no straight road to land a jump on", [](Json& j) { j["ramps"][0]["at"] = 200; },
+                    "field \"ramps[0].at\": 200 puts a bend of radius 64 m at 306 m, in the run-up or landing of the "
+                    "jump (103 to 328 m); jumps need 80 m or more"},
+        BrokenTrack{"ramp lip too steep", [](Json& j) { j["ramps"][0]["height"] = 3; },
+                    "field \"ramps[0].length\": gives a lip of 17.8 degrees with height 3; jumps need 6 to 10"},
+        BrokenTrack{"ramp's far face too flat", [](Json& j) { j["ramps"][0]["down"] = 40; },
+                    "field \"ramps[0].down\": gives a lip of 3.2 degrees with height 1.5; jumps need 6 to 10"},
         BrokenTrack{"ramp past the end", [](Json& j) { j["ramps"][0]["at"] = 5000; }, "past the end of the line"},
         BrokenTrack{"obstacle on a racing line", [](Json& j) { j["obstacles"][0]["offset"] = 3.6; },
                     "field \"obstacles[0].offset\": 3.6 puts the obstacle on racing line 2"},
