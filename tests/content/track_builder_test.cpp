@@ -15,6 +15,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/light.h"
 #include "engine/world.h"
 
 namespace content {
@@ -149,6 +150,72 @@ TEST_P(EveryTrack, StreetUnderEveryPathAndWallsBesideIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EveryTrack, ::testing::Values("downtown", "harbour", "hillside", "works", "seaside", "oldtown"));
+
+// The seaside tunnel: a roof over the road all through it and open sky outside, walls up to
+// the roof on both sides, the street darker inside, and lamps burning by day as by night.
+TEST(TrackBuild, SeasideTunnelIsRoofedWalledDarkerAndLitAtEveryTimeOfDay) {
+    const TrackLayout* layout = shipped().track("seaside");
+    ASSERT_NE(layout, nullptr);
+    ASSERT_FALSE(layout->data().tunnels.empty());
+    const TunnelDef tunnel = layout->data().tunnels.front();
+    for (TimeOfDay time : {TimeOfDay::Day, TimeOfDay::Night}) {
+        TrackBuildOptions options;
+        options.timeOfDay = time;
+        BuiltTrack track(*layout, options);
+        const engine::Node* lamps = track.world.find("Track_seaside/Tunnels/Lamps");
+        ASSERT_NE(lamps, nullptr);
+        int lit = 0;
+        for (const engine::Light* light : lamps->getComponentsInChildren<engine::Light>())
+            lit += light->enabled() && light->intensity > 0.0f;
+        EXPECT_GE(lit, static_cast<int>(2.0f * (tunnel.to - tunnel.from) / tunnel.lampSpacing) - 2);
+        if (time != TimeOfDay::Day) continue;
+
+        const TrackBuild& b = track.build;
+        int inside = 0;
+        for (int i = 0; i < b.nodeCount; ++i) {
+            const float d = layout->nodes()[static_cast<std::size_t>(i)].distance;
+            const engine::Node* node = b.referencePath->nodeAt(i);
+            const glm::vec3 p = node->position() + glm::vec3(0, 1, 0);
+            engine::RaycastHit hit;
+            const bool roofed = track.physics.raycast(p, {0, 1, 0}, 30.0f, hit);
+            if (d < tunnel.from - 30.0f || d > tunnel.to + 30.0f) {
+                if (d > tunnel.from - 60.0f && d < tunnel.to + 60.0f) {
+                    EXPECT_FALSE(roofed) << "something over node " << i << " outside the tunnel";
+                }
+                continue;
+            }
+            if (d < tunnel.from + 1.0f || d > tunnel.to - 1.0f) continue;
+            ++inside;
+            ASSERT_TRUE(roofed) << "no roof over node " << i;
+            EXPECT_EQ(hit.node()->tag(), "wall");
+            EXPECT_NEAR(hit.point.y, node->position().y + tunnel.height, 0.15f) << "node " << i;
+            // Walls up to the roof: no way out sideways at any height a bike reaches.
+            const float reach = layout->nodes()[static_cast<std::size_t>(i)].halfWidth + layout->data().kerbWidth +
+                                layout->data().shoulderWidth + 1.0f;
+            for (float up : {0.6f, 3.0f, tunnel.height - 0.5f})
+                for (float side : {-1.0f, 1.0f}) {
+                    engine::RaycastHit wall;
+                    ASSERT_TRUE(track.physics.raycast(node->position() + glm::vec3(0, up, 0), node->right() * side,
+                                                      reach, wall))
+                        << "open at node " << i << ", " << up << " m up, side " << side;
+                    EXPECT_EQ(wall.node()->tag(), "wall");
+                }
+        }
+        EXPECT_GT(inside, static_cast<int>((tunnel.to - tunnel.from) / layout->data().nodeSpacing) - 3);
+
+        // The tarmac's colour halfway through, against 100 m before the portal.
+        const TrackMesh* road = b.road->getComponent<TrackMesh>();
+        auto colourNear = [&](float distance) {
+            const glm::vec3 at = layout->at(distance).centre;
+            std::size_t best = 0;
+            for (std::size_t v = 0; v < road->positions.size(); ++v)
+                if (glm::distance(road->positions[v], at) < glm::distance(road->positions[best], at)) best = v;
+            return road->colours[best];
+        };
+        const glm::vec4 in = colourNear(0.5f * (tunnel.from + tunnel.to)), out = colourNear(tunnel.from - 100.0f);
+        EXPECT_LT(in.r + in.g + in.b, 0.6f * (out.r + out.g + out.b));
+    }
+}
 
 TEST(TrackBuild, CheckpointLevelGetsItsTriggersAndReverseStartsFaceBack) {
     const auto& levels = shipped().levels.levels;

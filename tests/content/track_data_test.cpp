@@ -381,6 +381,27 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTrack{"ramp past the end", [](Json& j) { j["ramps"][0]["at"] = 5000; }, "past the end of the line"},
         BrokenTrack{"obstacle on a racing line", [](Json& j) { j["obstacles"][0]["offset"] = 3.6; },
                     "field \"obstacles[0].offset\": 3.6 puts the obstacle on racing line 2"},
+        BrokenTrack{"tunnel too low", [](Json& j) { j["tunnels"] = Json::array({{{"from", 450}, {"to", 650}, {"height", 5}}}); },
+                    "field \"tunnels[0].height\": 5 is outside 7 .. 15"},
+        BrokenTrack{"tunnel shorter than 40 m",
+                    [](Json& j) { j["tunnels"] = Json::array({{{"from", 450}, {"to", 470}}}); },
+                    "field \"tunnels[0].to\": 470 must lie 40 m or more past \"from\""},
+        BrokenTrack{"tunnel past the end",
+                    [](Json& j) { j["tunnels"] = Json::array({{{"from", 450}, {"to", 5000}}}); },
+                    "field \"tunnels[0].to\": 5000 lies past the end of the line"},
+        BrokenTrack{"tunnels overlapping",
+                    [](Json& j) {
+                        j["tunnels"] = Json::array({{{"from", 300}, {"to", 450}}, {{"from", 440}, {"to", 600}}});
+                    },
+                    "field \"tunnels[1].from\": 440 lies within 20 m of the tunnel before it"},
+        // A bike thrown by a ramp would meet the roof; on a loop the ramp near the start
+        // counts for a tunnel near the end too.
+        BrokenTrack{"tunnel after a ramp",
+                    [](Json& j) { j["tunnels"] = Json::array({{{"from", 150}, {"to", 300}}}); },
+                    "field \"tunnels[0].from\": 150 puts the tunnel within 100 m of ramp 0"},
+        BrokenTrack{"tunnel before a ramp round the loop",
+                    [](Json& j) { j["tunnels"] = Json::array({{{"from", 700}, {"to", 840}}}); },
+                    "field \"tunnels[0].from\": 700 puts the tunnel within 100 m of ramp 0"},
         BrokenTrack{"checkpoint off the path",
                     [](Json& j) {
                         j["checkpoints"] = {20, 9999};

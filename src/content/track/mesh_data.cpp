@@ -1,7 +1,9 @@
 #include "content/track/mesh_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include <glm/geometric.hpp>
@@ -122,18 +124,26 @@ engine::Mesh MeshData::toRenderMesh() const {
     return mesh;
 }
 
-std::vector<MeshData> MeshData::splitIntoCells(float cellSize) const {
+std::vector<MeshData> MeshData::splitIntoCells(float cellSize) const { return splitIntoCells(cellSize, {}, cellSize); }
+
+std::vector<MeshData> MeshData::splitIntoCells(float cellSize, const std::vector<glm::vec4>& fineAreas,
+                                               float fineSize) const {
     const bool withNormals = normals.size() == positions.size();
     const bool withUvs = uvs.size() == positions.size();
     struct Part {
         MeshData mesh;
         std::map<std::uint32_t, std::uint32_t> remap;  // index in this mesh -> in the part
     };
-    std::map<std::pair<long, long>, Part> cells;  // ordered, so the parts come out the same every time
+    // Keyed by (fine or not, cell x, cell z); ordered, so the parts come out the same every time.
+    std::map<std::tuple<bool, long, long>, Part> cells;
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
         const glm::vec3 centre = (positions[indices[t]] + positions[indices[t + 1]] + positions[indices[t + 2]]) / 3.0f;
-        const std::pair<long, long> key{static_cast<long>(std::floor(centre.x / cellSize)),
-                                        static_cast<long>(std::floor(centre.z / cellSize))};
+        const bool fine = std::any_of(fineAreas.begin(), fineAreas.end(), [&](const glm::vec4& a) {
+            return centre.x >= a.x && centre.z >= a.y && centre.x <= a.z && centre.z <= a.w;
+        });
+        const float size = fine ? fineSize : cellSize;
+        const std::tuple<bool, long, long> key{fine, static_cast<long>(std::floor(centre.x / size)),
+                                               static_cast<long>(std::floor(centre.z / size))};
         Part& part = cells[key];
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t i = indices[t + static_cast<std::size_t>(k)];

@@ -67,6 +67,9 @@ struct MeshData {
     // per cell that has any, so the renderer can leave out the parts of a long street that
     // are out of view.
     std::vector<MeshData> splitIntoCells(float cellSize) const;
+    // The same, with triangles whose centre lies in one of `fineAreas` (ground-plan boxes:
+    // min x, min z, max x, max z) sorted into cells of `fineSize` instead.
+    std::vector<MeshData> splitIntoCells(float cellSize, const std::vector<glm::vec4>& fineAreas, float fineSize) const;
 };
 
 }  // namespace content

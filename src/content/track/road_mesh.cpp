@@ -12,12 +12,17 @@ namespace {
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr float kMarkingLift = 0.012f;  // metres; enough to win the depth test, too little to ride on
 constexpr float kRampLift = 0.02f;      // metres: the ramp's foot lies just above the tarmac
+constexpr float kInsideShade = 0.45f;   // of the daylight, deep inside a tunnel
 
 glm::vec3 edge(const LineSample& s, float lateral, float lift = 0.0f) {
     return s.centre + s.right * lateral + kUp * lift;
 }
 
 }  // namespace
+
+float tunnelShade(const TrackLayout& layout, float distance) {
+    return 1.0f + (kInsideShade - 1.0f) * layout.tunnelDepth(distance);
+}
 
 float reachAt(const TrackData& track, float halfWidth) { return halfWidth + track.kerbWidth + track.shoulderWidth; }
 
@@ -40,7 +45,11 @@ RoadMeshes buildRoadMeshes(const TrackLayout& layout) {
     {
         std::vector<std::vector<glm::vec3>> rows, leftLine, rightLine;
         std::vector<std::vector<glm::vec2>> uvs;  // metres across and along, for the asphalt grain
+        std::vector<glm::vec3> roadColours, markingColours;
         for (const LineSample& s : samples) {
+            const float shade = tunnelShade(layout, s.distance);
+            roadColours.push_back(t.look.road * shade);
+            markingColours.push_back(t.look.marking * shade);
             rows.push_back({edge(s, -s.halfWidth), edge(s, s.halfWidth)});
             uvs.push_back({{-s.halfWidth, s.distance}, {s.halfWidth, s.distance}});
             leftLine.push_back(
@@ -48,16 +57,16 @@ RoadMeshes buildRoadMeshes(const TrackLayout& layout) {
             rightLine.push_back(
                 {edge(s, s.halfWidth - 0.5f, kMarkingLift), edge(s, s.halfWidth - 0.35f, kMarkingLift)});
         }
-        out.road.addStrip(rows, std::vector<glm::vec3>(rows.size(), t.look.road), closed, &uvs);
-        out.markings.addStrip(leftLine, std::vector<glm::vec3>(rows.size(), t.look.marking), closed);
-        out.markings.addStrip(rightLine, std::vector<glm::vec3>(rows.size(), t.look.marking), closed);
+        out.road.addStrip(rows, roadColours, closed, &uvs);
+        out.markings.addStrip(leftLine, markingColours, closed);
+        out.markings.addStrip(rightLine, markingColours, closed);
     }
     // Centre dashes: 3 m on, 6 m off, left out where a ramp covers the road.
     for (float d = 0.0f; d + 3.0f <= layout.length(); d += 9.0f) {
         if (layout.rampHeight(d) > 0.0f || layout.rampHeight(d + 3.0f) > 0.0f) continue;
         const LineSample a = layout.at(d), b = layout.at(d + 3.0f);
         out.markings.addQuad(edge(a, -0.08f, kMarkingLift), edge(b, -0.08f, kMarkingLift), edge(b, 0.08f, kMarkingLift),
-                             edge(a, 0.08f, kMarkingLift), t.look.marking);
+                             edge(a, 0.08f, kMarkingLift), t.look.marking * tunnelShade(layout, d));
     }
 
     // Kerbs in alternating 3 m blocks, each quad with its own colour.
@@ -67,7 +76,7 @@ RoadMeshes buildRoadMeshes(const TrackLayout& layout) {
             const LineSample& a = samples[i];
             const LineSample& b = samples[(i + 1) % samples.size()];
             const bool alt = static_cast<int>(std::floor(a.distance / 3.0f)) % 2 == 1;
-            const glm::vec3 colour = alt ? t.look.kerbAlt : t.look.kerb;
+            const glm::vec3 colour = (alt ? t.look.kerbAlt : t.look.kerb) * tunnelShade(layout, a.distance);
             const float ia = a.halfWidth, ib = b.halfWidth, oa = ia + t.kerbWidth, ob = ib + t.kerbWidth;
             out.kerbs.addQuad(edge(a, -oa), edge(b, -ob), edge(b, -ib), edge(a, -ia), colour);
             out.kerbs.addQuad(edge(a, ia), edge(b, ib), edge(b, ob), edge(a, oa), colour);
@@ -78,15 +87,17 @@ RoadMeshes buildRoadMeshes(const TrackLayout& layout) {
     if (t.shoulderWidth > 0.0f) {
         std::vector<std::vector<glm::vec3>> left, right;
         std::vector<std::vector<glm::vec2>> leftUv, rightUv;
+        std::vector<glm::vec3> colours;
         for (const LineSample& s : samples) {
+            colours.push_back(t.look.shoulder * tunnelShade(layout, s.distance));
             const float in = s.halfWidth + t.kerbWidth, out = reachAt(t, s.halfWidth);
             left.push_back({edge(s, -out), edge(s, -in)});
             right.push_back({edge(s, in), edge(s, out)});
             leftUv.push_back({{-out, s.distance}, {-in, s.distance}});
             rightUv.push_back({{in, s.distance}, {out, s.distance}});
         }
-        out.shoulders.addStrip(left, std::vector<glm::vec3>(left.size(), t.look.shoulder), closed, &leftUv);
-        out.shoulders.addStrip(right, std::vector<glm::vec3>(right.size(), t.look.shoulder), closed, &rightUv);
+        out.shoulders.addStrip(left, colours, closed, &leftUv);
+        out.shoulders.addStrip(right, colours, closed, &rightUv);
     }
     {
         std::vector<std::vector<glm::vec3>> left, right;

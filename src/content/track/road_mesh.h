@@ -27,6 +27,11 @@ struct RoadMeshes {
 
 RoadMeshes buildRoadMeshes(const TrackLayout& layout);
 
+// How much of the daylight reaches a distance along the line: 1 in the open, less inside a
+// tunnel (fading in over the first metres past a portal). Surfaces there are drawn darker by
+// this factor, as the sky does not light them.
+float tunnelShade(const TrackLayout& layout, float distance);
+
 // Metres from the centre line to the shoulder's outer edge at a sample.
 float reachAt(const TrackData& track, float halfWidth);
 

@@ -16,6 +16,9 @@ namespace content {
 namespace {
 
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+// Metres past a tunnel's ends kept free of buildings and props: the portal and the earth
+// over the tunnel stand there.
+constexpr float kTunnelClear = 10.0f;
 
 glm::quat roadFrame(const glm::vec3& forward) {
     return engine::rotation::lookRotation(glm::vec3(forward.x, 0.0f, forward.z), kUp);
@@ -96,6 +99,8 @@ void placeBuildings(const TrackLayout& layout, const Footprint& footprint, Scene
                 const float at = d + 0.5f * w;
                 d += w + gap;
                 if (at + 0.5f * w > end) break;
+                // The earth heaped over a tunnel reaches past its walls.
+                if (layout.tunnelAt(at, 0.5f * w + kTunnelClear)) continue;
                 const LineSample s = layout.at(at);
                 const float facade = reachAt(t, s.halfWidth) + t.barriers.thickness + rule.setback;
                 const glm::vec3 c = s.centre + s.right * (static_cast<float>(side) * (facade + 0.5f * depth));
@@ -172,7 +177,7 @@ void placeProps(const TrackLayout& layout, const Footprint& footprint, Scenery& 
             const float first = rule.from + (side > 0 ? 0.5f * rule.spacing : 0.0f);
             for (float d = first; d < end; d += rule.spacing) {
                 const LineSample s = layout.at(d);
-                if (layout.rampHeight(d) > 0.0f) continue;
+                if (layout.rampHeight(d) > 0.0f || layout.tunnelAt(d, kTunnelClear)) continue;
                 const float lateral = static_cast<float>(side) * (reachAt(t, s.halfWidth) + rule.offset);
                 const glm::vec3 base = s.centre + s.right * lateral;
                 const glm::vec2 p(base.x, base.z);
@@ -224,6 +229,8 @@ std::vector<OrientedBox> placeBarriers(const TrackLayout& layout) {
             if (!need[i][k] || !need[j % n][k]) continue;
             const LineSample& a = samples[i];
             const LineSample& b = samples[j % n];
+            // A tunnel's walls stand on the barrier line there.
+            if (layout.tunnelAt(a.distance) && layout.tunnelAt(b.distance)) continue;
             const float off = 0.5f * rules.thickness;
             const glm::vec3 pa = a.centre + a.right * (static_cast<float>(side) * (reachAt(t, a.halfWidth) + off));
             const glm::vec3 pb = b.centre + b.right * (static_cast<float>(side) * (reachAt(t, b.halfWidth) + off));

@@ -13,6 +13,7 @@
 #include "content/track/track_info.h"
 #include "content/track/track_mesh.h"
 #include "content/track/track_visuals.h"
+#include "content/track/tunnel.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/physics/collider.h"
@@ -35,7 +36,7 @@ glm::quat roadFrame(const glm::vec3& forward) {
 // A node drawing `mesh`, optionally colliding with it as a static triangle mesh.
 engine::Node* meshNode(engine::World& world, engine::Node* parent, const char* name, MeshData mesh,
                        const std::string& tag, bool solid, const engine::Material& material,
-                       float cellSize = 150.0f) {
+                       const CellPlan& cells = {}) {
     engine::Node* node = world.createNode(name, parent);
     node->setTag(tag);
     if (solid) {
@@ -45,14 +46,15 @@ engine::Node* meshNode(engine::World& world, engine::Node* parent, const char* n
         collider->indices = mesh.indices;
     }
     mesh.computeNormals();
-    addTrackRenderers(world, *node, mesh, material, cellSize);
+    addTrackRenderers(world, *node, mesh, material, cells);
     mesh.moveInto(*node->addComponent<TrackMesh>());
     return node;
 }
 
 // One node per box with its collider; the boxes are drawn together by the group node.
 void boxGroup(engine::World& world, engine::Node* group, const std::vector<OrientedBox>& boxes,
-              const std::string& prefix, const std::string& tag, float friction, const engine::Material& material) {
+              const std::string& prefix, const std::string& tag, float friction, const engine::Material& material,
+              const CellPlan& cells = {}) {
     group->addComponent<engine::StaticScenery>();
     MeshData mesh;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -66,8 +68,36 @@ void boxGroup(engine::World& world, engine::Node* group, const std::vector<Orien
         mesh.addBox(b);
     }
     mesh.computeNormals();
-    addTrackRenderers(world, *group, mesh, material);
+    addTrackRenderers(world, *group, mesh, material, cells);
     mesh.moveInto(*group->addComponent<TrackMesh>());
+}
+
+// The tunnels: solid walls, roof and portals, the earth over them drawn only, and lamps that
+// burn at every time of day.
+void buildTunnels(engine::World& world, engine::Node* root, const TunnelScenery& tunnels,
+                  const TrackMaterials& look) {
+    if (tunnels.roofs.empty()) return;
+    engine::Node* group = world.createNode("Tunnels", root);
+    group->addComponent<engine::StaticScenery>();
+    CellPlan fine = look.cells;
+    fine.fineAreas = tunnels.areas;
+    boxGroup(world, world.createNode("Walls", group), tunnels.walls, "Wall_", "wall", kWallFriction, look.tunnels, fine);
+    boxGroup(world, world.createNode("Roof", group), tunnels.roofs, "Roof_", "wall", kWallFriction, look.tunnels, fine);
+    boxGroup(world, world.createNode("Portals", group), tunnels.portals, "Portal_", "wall", kWallFriction, look.tunnels);
+    MeshData earth, glass;
+    for (const OrientedBox& b : tunnels.cover) earth.addBox(b);
+    earth.computeNormals();
+    engine::Node* cover = world.createNode("Earth", group);
+    addTrackRenderers(world, *cover, earth, look.earth);
+    earth.moveInto(*cover->addComponent<TrackMesh>());
+    engine::Node* lamps = world.createNode("Lamps", group);
+    for (std::size_t i = 0; i < tunnels.lamps.size(); ++i) {
+        glass.addBox(tunnels.lamps[i].glass);
+        addTunnelLight(world, *world.createNode("Lamp_" + std::to_string(i), lamps), tunnels.lamps[i].lightAt);
+    }
+    glass.computeNormals();
+    addTrackRenderers(world, *lamps, glass, look.lamps, fine);
+    glass.moveInto(*lamps->addComponent<TrackMesh>());
 }
 
 // The path's nodes under its root, named "Node_" + index (the race reads the index from it).
@@ -187,17 +217,19 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
     info->look = lookAt(t.look, options.timeOfDay);
     info->length = layout.length();
     info->closed = t.closed;
-    const TrackMaterials look = trackMaterials(t, options.timeOfDay);
+    const TunnelScenery tunnels = placeTunnels(layout);
+    TrackMaterials look = trackMaterials(t, options.timeOfDay);
+    look.cells.fineAreas = tunnels.areas;
     buildTrackEnvironment(world, out.root, t, options.timeOfDay);
 
     RoadMeshes road = buildRoadMeshes(layout);
-    out.road = meshNode(world, out.root, "Road", std::move(road.road), "street", true, look.road, look.cellSize);
-    meshNode(world, out.root, "Markings", std::move(road.markings), "Untagged", false, look.markings, look.cellSize);
+    out.road = meshNode(world, out.root, "Road", std::move(road.road), "street", true, look.road, look.cells);
+    meshNode(world, out.root, "Markings", std::move(road.markings), "Untagged", false, look.markings, look.cells);
     if (!road.kerbs.indices.empty())
-        meshNode(world, out.root, "Kerbs", std::move(road.kerbs), "street", true, look.kerbs, look.cellSize);
+        meshNode(world, out.root, "Kerbs", std::move(road.kerbs), "street", true, look.kerbs, look.cells);
     if (!road.shoulders.indices.empty()) {
         meshNode(world, out.root, "Shoulders", std::move(road.shoulders), t.shoulderSurface, true, look.shoulders,
-                 look.cellSize);
+                 look.cells);
     }
     meshNode(world, out.root, "Embankments", std::move(road.skirts), "Untagged", false, look.embankments);
     meshNode(world, out.root, "Ground", std::move(road.ground), "ground", true, look.ground);
@@ -248,6 +280,8 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
         boxGroup(world, world.createNode("Barriers", out.root), placeBarriers(layout), "Wall_", "wall", kWallFriction,
                  look.barriers);
     }
+
+    buildTunnels(world, out.root, tunnels, look);
 
     // The reference path carries the progress triggers; the racing paths the speed nodes.
     out.referencePath = buildPath(world, out.root, "Player_Path", layout, -1, false);

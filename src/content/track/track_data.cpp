@@ -134,6 +134,18 @@ void readBarriers(FieldReader& r, BarrierRules& b) {
     });
 }
 
+void readTunnel(FieldReader& r, TunnelDef& t) {
+    r.get("from", t.from, true);
+    r.get("to", t.to, true);
+    r.get("height", t.height);
+    r.get("lampSpacing", t.lampSpacing);
+    r.atLeast("from", t.from, 0.0f);
+    r.check(t.to >= t.from + 40.0f, "to", "must lie 40 m or more past \"from\"");
+    // The checkpoint gates stand 6.6 m tall and the progress triggers reach 5.5 m.
+    r.within("height", t.height, 7.0f, 15.0f);
+    r.within("lampSpacing", t.lampSpacing, 6.0f, 100.0f);
+}
+
 void readSpeedNode(FieldReader& r, SpeedNodeDef& n) {
     r.get("node", n.node, true);
     r.atLeast("node", static_cast<float>(n.node), 0.0f);
@@ -325,6 +337,13 @@ LoadResult<TrackData> parseTrack(const Json& json, const std::string& file, cons
         t.obstacles.push_back(o);
     });
     r.object("barriers", [&](FieldReader& e) { readBarriers(e, t.barriers); });
+    r.array("tunnels", [&](FieldReader& e, std::size_t) {
+        TunnelDef tunnel;
+        readTunnel(e, tunnel);
+        t.tunnels.push_back(tunnel);
+    });
+    r.check(t.tunnels.size() <= kTrackLimits.tunnels, "tunnels",
+            "are more than " + std::to_string(kTrackLimits.tunnels));
     // Scenery rows are counted before anything is placed: a row of lamps every 2 m along a
     // long line would cost minutes and gigabytes.
     double props = 0.0, buildings = 0.0;

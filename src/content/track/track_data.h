@@ -52,6 +52,7 @@ struct TrackLimits {
     double buildings = 1500.0;    // buildings all rows would place at their narrowest
     std::size_t obstacles = 500;
     std::size_t ramps = 200;
+    std::size_t tunnels = 20;
 };
 inline constexpr TrackLimits kTrackLimits{};
 
@@ -105,6 +106,15 @@ struct BarrierRules {
     float bendRadius = 120.0f;
     float bendMargin = 25.0f;
     std::vector<BarrierSpan> spans;  // authored stretches, on top of the automatic ones
+};
+
+// A covered stretch of road: walls beside it up to a roof, lamps under the roof lit at every
+// time of day. Riders pass through as on the open road; no ramp may stand in or near it.
+struct TunnelDef {
+    float from = 0.0f;         // metres along the line where the tunnel starts
+    float to = 0.0f;           // metres where it ends; above `from`
+    float height = 8.0f;       // metres from the road to the roof's underside; 7 .. 15
+    float lampSpacing = 16.0f;  // metres between lamps along the tunnel, the two sides staggered
 };
 
 // An authored speed node: replaces whatever the builder would put on that node.
@@ -167,6 +177,7 @@ struct TrackData {
     std::vector<PropRule> props;
     std::vector<ObstacleDef> obstacles;
     BarrierRules barriers;
+    std::vector<TunnelDef> tunnels;  // in order along the line
     std::vector<int> checkpoints;  // path indices a checkpoint level uses unless it names its own
     SpeedNodeRules speedNodes;
     TrackLook look;

@@ -40,6 +40,11 @@ float rampFlight(const TrackData& t, float height, float run) {
     return v * std::cos(angle) * time;
 }
 
+// No ramp within this many metres of a tunnel: a bike thrown by one would meet the roof or
+// the portal above the entrance.
+constexpr float kRampTunnelClearance = 100.0f;
+// Metres inside a portal over which the daylight fades.
+constexpr float kPortalFade = 12.0f;
 // Headroom that lets one road pass over another without counting as running into it.
 constexpr float kBridgeClearance = 6.0f;
 
@@ -147,6 +152,18 @@ float TrackLayout::rampHeight(float distance) const {
         if (w <= r.down) return r.height * std::pow(1.0f - w / r.down, 1.5f);
     }
     return 0.0f;
+}
+
+const TunnelDef* TrackLayout::tunnelAt(float distance, float margin) const {
+    for (const TunnelDef& t : data_.tunnels)
+        if (distance >= t.from - margin && distance <= t.to + margin) return &t;
+    return nullptr;
+}
+
+float TrackLayout::tunnelDepth(float distance) const {
+    const TunnelDef* t = tunnelAt(distance);
+    if (!t) return 0.0f;
+    return std::clamp(std::min(distance - t->from, t->to - distance) / kPortalFade, 0.0f, 1.0f);
 }
 
 glm::vec3 TrackLayout::surfacePoint(float distance, float lateral) const {
@@ -410,6 +427,31 @@ LoadResult<TrackLayout> layoutTrack(const TrackData& data) {
                                        formatNumber(std::round(d)) + " m, in the run-up or landing of the jump (" +
                                        formatNumber(std::round(from)) + " to " + formatNumber(std::round(to)) +
                                        " m); jumps need " + formatNumber(kRampMinRadius) + " m or more");
+            }
+        }
+    }
+
+    for (std::size_t i = 0; i < data.tunnels.size(); ++i) {
+        const TunnelDef& t = data.tunnels[i];
+        const std::string field = "tunnels[" + std::to_string(i) + "]";
+        if (t.to > length)
+            return fail(field + ".to", formatNumber(t.to) + " lies past the end of the line (" +
+                                           formatNumber(std::round(length)) + " m)");
+        if (i > 0 && t.from < data.tunnels[i - 1].to + 20.0f)
+            return fail(field + ".from", formatNumber(t.from) +
+                                             " lies within 20 m of the tunnel before it (tunnels go in order along the line)");
+        for (std::size_t k = 0; k < data.ramps.size(); ++k) {
+            const RampDef& r = data.ramps[k];
+            const float end = r.at + r.length + r.top + r.down;
+            // On a loop a ramp near the start also lies near a tunnel at the end.
+            bool near = false;
+            for (float lap : {-length, 0.0f, length})
+                near = near || ((data.closed || lap == 0.0f) && r.at + lap < t.to + kRampTunnelClearance &&
+                                end + lap > t.from - kRampTunnelClearance);
+            if (near) {
+                return fail(field + ".from", formatNumber(t.from) + " puts the tunnel within " +
+                                                 formatNumber(kRampTunnelClearance) + " m of ramp " +
+                                                 std::to_string(k) + " (at " + formatNumber(r.at) + " m)");
             }
         }
     }

@@ -50,6 +50,12 @@ public:
     LineSample at(float distance) const;
     // Height of the ramps above the road at a distance; 0 off the ramps.
     float rampHeight(float distance) const;
+    // The tunnel over a distance, or null in the open (`margin` metres widen each tunnel at
+    // both ends).
+    const TunnelDef* tunnelAt(float distance, float margin = 0.0f) const;
+    // How far in from a portal a distance lies, 0 in the open to 1 a few metres inside: the
+    // daylight fades over the first metres of a tunnel.
+    float tunnelDepth(float distance) const;
     // A point on the ridden surface: `lateral` metres right of the centre, ramps included.
     glm::vec3 surfacePoint(float distance, float lateral) const;
     // Position of node i of racing line `line` (0..2), or of the reference path for -1.

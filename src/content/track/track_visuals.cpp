@@ -73,7 +73,11 @@ TrackMaterials trackMaterials(const TrackData& track, TimeOfDay time) {
     m.lamps.castShadows = false;
     m.obstacles.specular = 0.25f;
     m.gates.specular = 0.3f;
-    if (time != TimeOfDay::Day) m.cellSize = 40.0f;  // a lamp every 30 to 50 m
+    m.tunnels.specular = 0.3f;  // glazed tiles
+    m.earth.specular = 0.02f;
+    m.earth.pattern = engine::ProceduralTexture::Asphalt;
+    m.earth.patternScale = glm::vec2(0.3f);
+    if (time != TimeOfDay::Day) m.cells.size = 40.0f;  // a lamp every 30 to 50 m
     return m;
 }
 
@@ -126,10 +130,10 @@ float streetLightIntensity(const TrackLook& look) {
 
 float visibleDistance(const TrackLook& /*look*/) { return kFogEnd + 20.0f; }
 
-// Ground-plan cells of a long mesh (cellSize metres, 150 by day): a few hundred triangles of
+// Ground-plan cells of a long mesh (150 m by day, finer where lamps stand close): a few hundred triangles of
 // road each, so the view of a street keeps a handful of them and the rest is left out.
 void addTrackRenderers(engine::World& world, engine::Node& node, const MeshData& mesh,
-                       const engine::Material& material, float cellSize) {
+                       const engine::Material& material, const CellPlan& cells) {
     if (mesh.empty()) return;
     glm::vec2 lo(mesh.positions.front().x, mesh.positions.front().z), hi = lo;
     for (const glm::vec3& p : mesh.positions) {
@@ -137,11 +141,14 @@ void addTrackRenderers(engine::World& world, engine::Node& node, const MeshData&
         hi = glm::max(hi, glm::vec2(p.x, p.z));
     }
     const glm::vec2 span = hi - lo;
-    if (std::max(span.x, span.y) <= 2.0f * cellSize) {
+    const bool meetsFine = std::any_of(cells.fineAreas.begin(), cells.fineAreas.end(), [&](const glm::vec4& a) {
+        return lo.x <= a.z && lo.y <= a.w && hi.x >= a.x && hi.y >= a.y;
+    });
+    if (std::max(span.x, span.y) <= 2.0f * (meetsFine ? cells.fineSize : cells.size)) {
         node.addComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(mesh.toRenderMesh()), material);
         return;
     }
-    const std::vector<MeshData> parts = mesh.splitIntoCells(cellSize);
+    const std::vector<MeshData> parts = mesh.splitIntoCells(cells.size, cells.fineAreas, cells.fineSize);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         engine::Node* part = world.createNode("Part_" + std::to_string(i), &node);
         part->addComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(parts[i].toRenderMesh()), material);
@@ -186,6 +193,16 @@ void addStreetLight(engine::World& world, engine::Node& lamp, const glm::vec3& w
     light->color = {1.0f, 0.86f, 0.62f};
     light->intensity = intensity;
     light->range = 20.0f;
+}
+
+void addTunnelLight(engine::World& world, engine::Node& lamp, const glm::vec3& worldPosition) {
+    engine::Node* node = world.createNode("Light", &lamp);
+    node->setPosition(worldPosition);
+    node->setEulerAngles({90.0f, 0.0f, 0.0f});  // +z down
+    auto* light = node->addComponent<engine::Light>(engine::LightType::Point);
+    light->color = {1.0f, 0.9f, 0.72f};
+    light->intensity = 7.0f;
+    light->range = 16.0f;
 }
 
 }  // namespace content

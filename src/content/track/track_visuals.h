@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include <glm/vec4.hpp>
+
 #include "content/loaders/time_of_day.h"
 #include "content/track/mesh_data.h"
 #include "content/track/track_data.h"
@@ -16,15 +20,23 @@ class World;
 // it; colliders and paths never depend on it.
 namespace content {
 
+// How a long mesh is cut into drawn parts: square cells of the ground plan, `size` metres a
+// side, and `fineSize` inside `fineAreas` (min x, min z, max x, max z). The renderer lights
+// each part with its few nearest local lights, so where lamps stand close together (under lit
+// street lamps, in a tunnel) the street is cut finer and every stretch gets the lamps beside it.
+struct CellPlan {
+    float size = 150.0f;
+    std::vector<glm::vec4> fineAreas;
+    float fineSize = 20.0f;
+};
+
 // One material per kind of surface. Vertex colours carry the look's colours, so most
 // materials stay white and add a pattern or a sheen.
 struct TrackMaterials {
     engine::Material road, markings, kerbs, shoulders, embankments, ground, ramps;
     engine::Material barriers, buildings, props, lamps, obstacles, gates;
-    // Metres of ground plan per drawn part of a long street mesh. The renderer lights each
-    // part with its few nearest local lights, so under lit lamps the street is cut finer and
-    // every stretch gets the lamps beside it.
-    float cellSize = 150.0f;
+    engine::Material tunnels, earth;  // a tunnel's walls, roof and portals; the earth over it
+    CellPlan cells;  // of the street's long meshes: 40 m at dusk and night, 150 m by day
 };
 TrackMaterials trackMaterials(const TrackData& track, TimeOfDay time = TimeOfDay::Day);
 
@@ -44,7 +56,7 @@ float visibleDistance(const TrackLook& look);
 // child nodes "Part_<k>", each one cell of the ground plan, so what lies out of view is not
 // drawn. The mesh is in the node's frame.
 void addTrackRenderers(engine::World& world, engine::Node& node, const MeshData& mesh,
-                       const engine::Material& material, float cellSize = 150.0f);
+                       const engine::Material& material, const CellPlan& cells = {});
 
 // "Environment" under `parent`: the Environment of the scene and a "Sun" child with the
 // directional light, turned by the track's seed so tracks are lit from different sides.
@@ -55,5 +67,7 @@ engine::Node* buildTrackEnvironment(engine::World& world, engine::Node* parent, 
 // A street light's lamp: a point light under the lamp head, shining down on the road; none
 // when the intensity is 0.
 void addStreetLight(engine::World& world, engine::Node& lamp, const glm::vec3& worldPosition, float intensity);
+// A tunnel lamp's light under the roof: on at every time of day, as the sky does not reach in.
+void addTunnelLight(engine::World& world, engine::Node& lamp, const glm::vec3& worldPosition);
 
 }  // namespace content
