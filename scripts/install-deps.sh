@@ -14,6 +14,8 @@ packages=(
   libcpp-httplib-dev
   # replay files are deflated
   zlib1g-dev
+  # downloaded pictures are decoded with the maintained PNG and JPEG libraries
+  libpng-dev libjpeg62-turbo-dev
   # window tests on machines without a display
   xvfb
   # the Debian package (CPack reads the linked libraries' packages with dpkg-shlibdeps) and

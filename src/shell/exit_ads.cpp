@@ -184,18 +184,13 @@ engine::Routine Exit_Ads::downloadPicture(std::string url, int listIndex) {
         engine::log::warning("Exit promotion: ", which, " not downloaded: ", reply.error);
         co_return;
     }
-    ExitAdPicture picture = decodeExitAdPicture(reply.body, maxPictureSide);
-    if (!picture.bitmap) {
-        engine::log::warning("Exit promotion: ", which, " ignored: ", picture.error);
-        co_return;
-    }
     Sprite_Saver* saver = Sprite_Saver::_Instance();
     if (!saver) co_return;
-    const std::size_t bytes =
-        static_cast<std::size_t>(picture.bitmap->width()) * static_cast<std::size_t>(picture.bitmap->height()) * 4u;
-    if (saver->pictureBytes() + bytes > maxPictureMemoryBytes) {
-        engine::log::warning("Exit promotion: ", which, " dropped: the pictures would hold more than ",
-                             maxPictureMemoryBytes, " bytes");
+    const std::size_t held = saver->pictureBytes();
+    const std::size_t left = held < maxPictureMemoryBytes ? maxPictureMemoryBytes - held : 0;
+    ExitAdPicture picture = decodeExitAdPicture(reply.body, maxPictureSide, left);
+    if (!picture.bitmap) {
+        engine::log::warning("Exit promotion: ", which, " ignored: ", picture.error);
         co_return;
     }
     const auto slot = static_cast<std::size_t>(listIndex);

@@ -29,8 +29,10 @@
 #include "content/track/track_layout.h"
 #include "datafile/json_fields.h"
 #include "mutator.h"
+#include "picture_files.h"
 #include "platform/memory_store.h"
 #include "replay/replay_codec.h"
+#include "shell/exit_ads_picture.h"
 #include "shell/exit_ads_replies.h"
 
 namespace {
@@ -173,6 +175,24 @@ std::vector<Target> targets(const Shipped& shipped, const fs::path& scratch) {
     }
     all.push_back({"replay", {replay::encodeReplay(replayFile)},
                    [](const std::string& bytes) { return replay::decodeReplay(bytes).error; }});
+    // Downloaded pictures, through the same checks and decoders as the exit promotion's.
+    using namespace picture_files;
+    const auto decodeDownload = [](const std::string& bytes) {
+        return decodeExitAdPicture(bytes, 1024, 20u << 20).error;
+    };
+    const std::vector<std::string> pngs = {pngFile({}), pngFile({PNG_COLOR_TYPE_PALETTE, 8, false}),
+                                           pngFile({PNG_COLOR_TYPE_RGBA, 16, true}),
+                                           pngFile({PNG_COLOR_TYPE_GRAY, 8, false, 40, 30})};
+    std::vector<std::string> pictures = pngs;
+    for (const JpegKind& kind : {JpegKind{}, JpegKind{JpegColours::Rgb, true, -1, 40, 24}, JpegKind{JpegColours::Grey}})
+        pictures.push_back(jpegFile(kind));
+    all.push_back({"downloaded picture", pictures, decodeDownload});
+    // Most changed PNG bytes stop at a chunk's CRC; mended, they reach the pixels' decoding.
+    all.push_back({"downloaded PNG, CRCs mended", pngs, [decodeDownload](const std::string& bytes) {
+                       std::string mended = bytes;
+                       fixAllPngCrcs(mended);
+                       return decodeDownload(mended);
+                   }});
     return all;
 }
 
