@@ -7,6 +7,8 @@
 
 #include <stb_image_write.h>
 
+#include "picture_files.h"
+
 #include "engine/log.h"
 #include "engine/world.h"
 #include "platform/device_info.h"
@@ -234,6 +236,9 @@ TEST(ExitAds, BadCampaignRepliesAndPicturesLeaveTheDefaultPicture) {
         {"an entry that is no object", R"([{"a":"1"}, "x"])", "", "entry 1 is not an object"},
         {"a broken picture", campaignOf(3), "\x89PNG\r\n\x1a\n garbage", "ignored"},
         {"a picture above the side limit", campaignOf(3), pngOf(1100, 2), "at most 1024"},
+        {"a CMYK JPEG", campaignOf(3), picture_files::jpegFile({picture_files::JpegColours::Cmyk}),
+         "ignored: the JPEG is in CMYK colours"},
+        {"a server's error page", campaignOf(3), "<html>503</html>", "ignored: the picture is text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,8 +265,9 @@ TEST(ExitAds, AShortCampaignOrATopLevelObjectIsReadInOrder) {
     for (const auto& r : m.http.requests())
         if (r.method == "GET") gets.push_back(r.url);
     EXPECT_EQ(gets, (std::vector<std::string>{"http://p.png"})) << "no download for missing entries";
-    m.answerAllPictures(pngOf(2, 2));
-    EXPECT_TRUE(m.saver().s1);
+    m.answerAllPictures(picture_files::jpegFile({}));  // a JPEG, whatever the address says
+    ASSERT_TRUE(m.saver().s1);
+    EXPECT_EQ(m.saver().s1->width(), 16);
     EXPECT_FALSE(m.saver().s2);
 }
 
