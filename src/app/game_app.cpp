@@ -26,6 +26,7 @@
 #include "app/scene_timings.h"
 #include "app/graphics_benchmark.h"
 #include "app/store_json.h"
+#include "career/best_times.h"
 #include "app/toast_overlay.h"
 #include "app/ui_dump.h"
 #include "app/version.h"
@@ -419,6 +420,8 @@ int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
     // A frame never waits on another program's lock: a save it blocks is kept and retried.
     opened.store->setLockWait(kFrameLockWaitMs);
     if (replayRun && replayRun->prepareStore) replayRun->prepareStore(*opened.store, data);
+    // Best times of checkpoint levels kept by older versions are not race times (career/best_times.h).
+    career::upgradeBestTimes(*opened.store);
     // Every race the player rides goes into replays/ beside the store, written off the frame.
     std::optional<replay::ReplayLibrary> library;
     if (!replayRun) library.emplace(replay::ReplayLibrary::folderBeside(storePath));

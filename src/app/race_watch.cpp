@@ -134,6 +134,7 @@ nlohmann::ordered_json runSummary(engine::World& world, RaceWatch& watch) {
     out["finished"] = watch.resultsShown();
     out["rank"] = rank ? Json(rank->lastPlayerRank) : Json(nullptr);
     out["passed_time"] = rank ? Json(floatForJson(rank->passedTime)) : Json(nullptr);
+    out["race_seconds"] = rank ? Json(floatForJson(rank->raceSeconds)) : Json(nullptr);
     out["won"] = m && m->hasWon;
     out["reward"] = m ? shownNumber(m->levelRewardText) : 0;
     out["bonus"] = m ? shownNumber(m->bonusRewardText) : 0;

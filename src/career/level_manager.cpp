@@ -33,11 +33,12 @@ void Level_Manager::InitializeLevelStats() {
         for (std::size_t s = 0; s < l.Stars.size() && static_cast<int>(s) < stars; ++s) showImage(l.Stars[s], true);
 
         const float best = store ? store->getFloat(l.levelBestTime) : 0.0f;
+        // Anything but a positive time is none (older versions stored a time-out's clock).
         if (l.bestTimeText) {
-            if (best == 0.0f)
-                l.bestTimeText->setText("-- : -- : --");
-            else if (best > 0.0f && bestTimeFormat)
+            if (best > 0.0f && bestTimeFormat)
                 l.bestTimeText->setText(bestTimeFormat(best));
+            else if (!(best > 0.0f))
+                l.bestTimeText->setText("-- : -- : --");
         }
 
         if (i == 0) {

@@ -22,7 +22,7 @@ public:
     struct level {
         std::string levelUnlockPF;  // "LV<i>_UL"; not read for level 0
         std::string levelStarsPF;   // "LV<i>_Stars", 0 .. 3
-        std::string levelBestTime;  // "LV<i>_BT", seconds; 0 = none
+        std::string levelBestTime;  // "LV<i>_BT", seconds from "GO!" (career/best_times.h); <= 0 = none
         engine::Weak<engine::Image> lockImage;
         engine::Weak<engine::Text> levelNum;
         engine::Weak<engine::Text> bestTimeText;

@@ -8,6 +8,7 @@
 #include "ai/ai_movement.h"
 #include "bike/bike_control.h"
 #include "career/achievements.h"
+#include "career/best_times.h"
 #include "career/info_prompter.h"
 #include "career/player_db.h"
 #include "engine/animation/animator.h"
@@ -129,18 +130,16 @@ void Menu_Manager::ShowGameOverScreen() {
     const bool levelKnown = levelInTable(L);
     if (!levelKnown) engine::log::error("Menu_Manager: level ", L, " is not in the level table; no level keys written");
 
-    if (kv && levelKnown && rm) {
-        const std::string bestKey = levelKey(L, "_BT");
-        const float best = kv->getFloat(bestKey);
-        if (best > passedTime || best == 0.0f) kv->setFloat(bestKey, passedTime);
-    }
-
     int32_t reward = 0;
     hasWon = false;
     if (checkPointRace)
         reward = rm ? checkpointResults(passedTime) : 0;
     else
         reward = rm ? sprintResults(*rm) : 0;
+
+    // A best time is a race ridden to the finish: any finished sprint, a won checkpoint race
+    // (a time-out's clock is no time). Measured from "GO!", like the best replay.
+    if (kv && levelKnown && rm && (!checkPointRace || hasWon)) career::recordBestTime(*kv, L, rm->raceSeconds);
 
     float airTime = 0.0f, topSpeedTime = 0.0f;
     if (BikeControl* bike = thePlayerBike.get())

@@ -79,6 +79,7 @@ void Rank_Manager::update() {
     // holds the whole race).
     const bool held = (player && player->finishReached) || platform::hostAdvertCoversGame();
     const float dt = held ? 0.0f : time().deltaTime();
+    raceSeconds += dt;
     if (checkPointRace) {
         passedTime -= dt;
         // A player who has reached the end has beaten the clock, whichever runs first.

@@ -42,6 +42,9 @@ public:
     int32_t endPos = 0;               // the level's end path index
     engine::Weak<engine::Text> playTimeText;
     float passedTime = 0.0f;  // seconds: elapsed (sprint) or remaining (checkpoint race)
+    // Seconds from "GO!", in both kinds of race; stops with the clock at the finish. A
+    // checkpoint race's clock says what is left, which is no race time.
+    float raceSeconds = 0.0f;
     bool startCountingTime = false;
     bool checkPointRace = false;
     bool timedDoneOnce = false;  // this checkpoint race's clock has run out once

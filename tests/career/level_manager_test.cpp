@@ -127,7 +127,7 @@ TEST(LevelList, ShowsStarsTimesAndLocksFromTheLevelKeys) {
     EXPECT_FALSE(played.level(2).isUnlocked);
     EXPECT_TRUE(played.level(2).lockImage->node().activeSelf());
     EXPECT_EQ(played.starsShown(3), 3);
-    EXPECT_EQ(played.level(3).bestTimeText->text(), "scene text");  // a negative time leaves it
+    EXPECT_EQ(played.level(3).bestTimeText->text(), "-- : -- : --");  // a negative time is none
 }
 
 TEST(LevelList, AClosedLevelOnlyAsksForAnAdvert) {

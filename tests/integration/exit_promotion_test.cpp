@@ -324,7 +324,7 @@ TEST_F(ExitPromotion, AFailingServiceLeavesTheDefaultPictureWithoutStallingAFram
         {"slow past the time-out", Mode::Slow, false, "campaign request failed", 1},
         {"garbage", Mode::Garbage, false, "is not valid JSON", 1},
         {"huge body", Mode::Huge, false, "larger than 65536 bytes", 1},
-        {"broken picture", Mode::BrokenPicture, false, "ignored: the picture cannot be read", 5},
+        {"broken picture", Mode::BrokenPicture, false, "ignored: the PNG is cut or damaged", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -102,6 +102,7 @@ TEST_F(ResultsRules, SprintThenCheckpointRaceFromAFreshStore) {
     EXPECT_EQ(s.at("stars").get<int>(), starsByRank[rank]);
     EXPECT_EQ(intKey(st, "LV0_Stars"), starsByRank[rank]);
     EXPECT_FLOAT_EQ(floatKey(st, "LV0_BT"), s.at("passed_time").get<float>());
+    EXPECT_FLOAT_EQ(s.at("race_seconds").get<float>(), s.at("passed_time").get<float>());
     EXPECT_EQ(intKey(st, "LV1_UL"), rank <= 3 ? 1 : 0);
     EXPECT_EQ(intKey(st, "PL_FIRST"), rank == 1 ? 1 : 0);
     EXPECT_EQ(intKey(st, "PL_GSG"), 1);  // the first level earns it at any place
@@ -132,7 +133,11 @@ TEST_F(ResultsRules, SprintThenCheckpointRaceFromAFreshStore) {
     if (cpWon) {
         EXPECT_EQ(intKey(ct, "LV1_Stars"), cpStars);
     }
-    EXPECT_FLOAT_EQ(floatKey(ct, "LV1_BT"), left);
+    // A won checkpoint race keeps its seconds from "GO!", not the clock's seconds left.
+    EXPECT_FLOAT_EQ(floatKey(ct, "LV1_BT"), cpWon ? c.at("race_seconds").get<float>() : 0.0f);
+    if (cpWon) {
+        EXPECT_GT(c.at("race_seconds").get<float>(), left);
+    }
     EXPECT_EQ(intKey(ct, "LV2_UL"), cpWon ? 1 : 0);
     EXPECT_EQ(intKey(ct, "PL_FIRST"), intKey(st, "PL_FIRST"));  // no places in a checkpoint race
     expectCareer(c, st, ct);

@@ -32,9 +32,13 @@ struct FinishedRace {
         scene.runScaled(3.1);
     }
     // The player crossed the end (`reachedEnd`) with `clock` on the clock in place `rank`.
+    // Seconds from "GO!" at the end; as the clock reads unless a test says otherwise (a
+    // checkpoint race's clock counts down).
+    std::optional<float> raceSeconds;
     void finish(float clock, int rank, float airTime = 0.0f, float topSpeedTime = 0.0f, bool reachedEnd = true) {
         scene.chosenBike().node().getComponent<playerPosition>()->finishReached = reachedEnd;
         scene.rank->passedTime = clock;
+        scene.rank->raceSeconds = raceSeconds.value_or(clock);
         scene.rank->lastPlayerRank = rank;
         scene.chosenBonuses().totalAirTime = airTime;
         scene.chosenBonuses().totalmsTime = topSpeedTime;
@@ -254,24 +258,37 @@ TEST(CheckpointResults, RemainingTimeDecidesStarsAndReward) {
     }
 }
 
-TEST(Results, BestTimeKeepsTheSmallestClockValue) {
+// The best time is the quickest race to the finish: a sprint's clock, a won checkpoint
+// race's seconds from "GO!" (its clock says what was left). A time-out is no time.
+TEST(Results, BestTimeIsTheQuickestRaceToTheFinish) {
     struct Case {
+        const char* what;
         int level;
-        float stored, clock, after;
+        float stored, clock, raceSeconds;
+        bool reachedEnd;
+        float after;
     };
     const Case cases[] = {
-        {0, 0.0f, 95.3f, 95.3f},  // none yet
-        {0, 90.0f, 95.3f, 90.0f},
-        {0, 100.0f, 95.3f, 95.3f},
-        {1, 10.0f, -0.2f, -0.2f},  // a time-out stores its clock at or below zero
+        {"first sprint", 0, 0.0f, 95.3f, 95.3f, true, 95.3f},
+        {"slower sprint", 0, 90.0f, 95.3f, 95.3f, true, 90.0f},
+        {"quicker sprint", 0, 100.0f, 95.3f, 95.3f, true, 95.3f},
+        {"first checkpoint win", 1, 0.0f, 12.0f, 80.0f, true, 80.0f},
+        {"quicker checkpoint win, less time left", 1, 85.0f, 10.0f, 70.0f, true, 70.0f},
+        {"slower checkpoint win, more time left", 1, 70.0f, 30.0f, 75.0f, true, 70.0f},
+        {"time-out after a win", 1, 70.0f, -0.2f, 95.0f, false, 70.0f},
+        {"time-out first", 1, 0.0f, -0.2f, 95.0f, false, 0.0f},
+        {"clock out at the line", 1, 0.0f, 0.0f, 90.0f, true, 0.0f},
+        {"a time-out's value from an older version", 1, -0.2f, 20.0f, 88.0f, true, 88.0f},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         FinishedRace race({.levelChoice = c.level});
         const std::string key = "LV" + std::to_string(c.level) + "_BT";
         race.scene.store.setFloat(key, c.stored);
         race.start();
-        race.finish(c.clock, 2);
-        EXPECT_FLOAT_EQ(race.scene.store.getFloat(key), c.after) << "stored " << c.stored << ", clock " << c.clock;
+        race.raceSeconds = c.raceSeconds;
+        race.finish(c.clock, 2, 0.0f, 0.0f, c.reachedEnd);
+        EXPECT_FLOAT_EQ(race.scene.store.getFloat(key), c.after);
     }
 }
 
@@ -431,9 +448,10 @@ TEST(Results, WithoutPlayerDbTheLevelRacedNamesTheKeys) {
     race.scene.begin();
     race.mm().ChooseLevel(1);
     race.scene.runScaled(3.1);
+    race.raceSeconds = 61.5f;
     race.finish(25.0f, 1);
     EXPECT_EQ(race.scene.store.getInt("LV1_Stars"), 2);
-    EXPECT_FLOAT_EQ(race.scene.store.getFloat("LV1_BT"), 25.0f);
+    EXPECT_FLOAT_EQ(race.scene.store.getFloat("LV1_BT"), 61.5f);
     EXPECT_EQ(race.scene.store.getInt("LV2_UL"), 1);
     EXPECT_EQ(race.scene.store.getInt("LV0_Stars"), 0);
 }
