@@ -20,37 +20,64 @@ std::string upper(std::string s) {
     return s;
 }
 
+// A binding's caption: a word of the text catalogue (so it follows the language), or a name
+// that reads the same in every language (a letter, a digit, F1, LB).
+struct Caption {
+    std::string id;
+    std::string plain;
+
+    void showOn(engine::Text& t) const {
+        if (!id.empty())
+            t.setTextId(id);
+        else
+            t.setText(plain);
+    }
+    std::string in(const engine::TextCatalog* texts) const { return id.empty() || !texts ? plain : texts->text(id); }
+};
+
+Caption word(std::string_view name) {
+    std::string id = "controls.input." + std::string(name);
+    for (char& c : id)
+        if (c == '-') c = '_';
+    return {id, upper(std::string(name))};
+}
+
 // Short captions that fit a binding's button; the stored names stay the long ones.
-std::string keyCaption(engine::Key k) {
+Caption keyCaption(engine::Key k) {
+    using engine::Key;
     switch (k) {
-        case engine::Key::Unknown: return "-";
-        case engine::Key::LeftShift: return "L-SHIFT";
-        case engine::Key::RightShift: return "R-SHIFT";
-        case engine::Key::LeftControl: return "L-CTRL";
-        case engine::Key::RightControl: return "R-CTRL";
-        case engine::Key::PageUp: return "PG UP";
-        case engine::Key::PageDown: return "PG DN";
-        case engine::Key::Backspace: return "BKSP";
-        default: return upper(std::string(engine::keyName(k)));
+        case Key::Unknown: return {{}, "-"};
+        case Key::Space: case Key::LeftShift: case Key::RightShift: case Key::LeftControl: case Key::RightControl:
+        case Key::Return: case Key::Escape: case Key::Backspace: case Key::Tab: case Key::PageUp: case Key::PageDown:
+        case Key::Home: case Key::End: case Key::UpArrow: case Key::DownArrow: case Key::LeftArrow:
+        case Key::RightArrow:
+            return word(engine::keyName(k));
+        default: return {{}, upper(std::string(engine::keyName(k)))};
     }
 }
 
-std::string padCaption(engine::PadInput p) {
-    if (!p.bound()) return "-";
-    static const char* const kAxes[][2] = {{"LS LEFT", "LS RIGHT"}, {"LS DOWN", "LS UP"}, {"RS LEFT", "RS RIGHT"},
-                                           {"RS DOWN", "RS UP"},     {"LT", "LT"},          {"RT", "RT"}};
-    if (p.kind != engine::PadInput::Kind::Button)
-        return p.index < std::size(kAxes) ? kAxes[p.index][p.kind == engine::PadInput::Kind::AxisPlus ? 1 : 0] : "?";
+Caption padCaption(engine::PadInput p) {
+    if (!p.bound()) return {{}, "-"};
+    // Sticks by side and direction; the triggers by their usual names.
+    static const char* const kAxes[][2] = {{"ls-left", "ls-right"}, {"ls-down", "ls-up"}, {"rs-left", "rs-right"},
+                                           {"rs-down", "rs-up"}};
+    if (p.kind != engine::PadInput::Kind::Button) {
+        if (p.index < std::size(kAxes)) return word(kAxes[p.index][p.kind == engine::PadInput::Kind::AxisPlus ? 1 : 0]);
+        return {{}, p.index == static_cast<int>(engine::PadAxis::TriggerLeft) ? "LT" : "RT"};
+    }
     switch (static_cast<engine::PadButton>(p.index)) {
-        case engine::PadButton::LeftShoulder: return "LB";
-        case engine::PadButton::RightShoulder: return "RB";
-        case engine::PadButton::LeftStick: return "L3";
-        case engine::PadButton::RightStick: return "R3";
-        case engine::PadButton::DpadUp: return "D-PAD UP";
-        case engine::PadButton::DpadDown: return "D-PAD DOWN";
-        case engine::PadButton::DpadLeft: return "D-PAD LEFT";
-        case engine::PadButton::DpadRight: return "D-PAD RIGHT";
-        default: return upper(engine::padInputName(p));
+        case engine::PadButton::LeftShoulder: return {{}, "LB"};
+        case engine::PadButton::RightShoulder: return {{}, "RB"};
+        case engine::PadButton::LeftStick: return {{}, "L3"};
+        case engine::PadButton::RightStick: return {{}, "R3"};
+        case engine::PadButton::Back:
+        case engine::PadButton::Guide:
+        case engine::PadButton::Start:
+        case engine::PadButton::DpadUp:
+        case engine::PadButton::DpadDown:
+        case engine::PadButton::DpadLeft:
+        case engine::PadButton::DpadRight: return word(engine::padInputName(p));
+        default: return {{}, upper(engine::padInputName(p))};
     }
 }
 
@@ -142,8 +169,8 @@ void Controls_Screen::offer(const Capture& target, engine::Key key, engine::PadI
         const engine::TextCatalog* texts = world().services().get<engine::TextCatalog>();
         const std::string otherName =
             texts ? texts->text("controls.action." + std::string(engine::actionName(*other))) : std::string(engine::actionName(*other));
-        t->setTextId("controls.conflict",
-                     {{"input", key != engine::Key::Unknown ? keyCaption(key) : padCaption(pad)}, {"action", otherName}});
+        const Caption input = key != engine::Key::Unknown ? keyCaption(key) : padCaption(pad);
+        t->setTextId("controls.conflict", {{"input", input.in(texts)}, {"action", otherName}});
     }
     if (engine::Node* n = conflict.get()) n->setActive(true);
     say("controls.hint");
@@ -198,8 +225,8 @@ void Controls_Screen::refresh() {
         const engine::ActionBinding& b = bindings_.of(r.action);
         for (int slot = 0; slot < 2; ++slot)
             if (engine::Text* t = r.texts[static_cast<std::size_t>(slot)].get())
-                t->setText(keyCaption(b.keys[static_cast<std::size_t>(slot)]));
-        if (engine::Text* t = r.texts[kPadSlot].get()) t->setText(padCaption(b.pad));
+                keyCaption(b.keys[static_cast<std::size_t>(slot)]).showOn(*t);
+        if (engine::Text* t = r.texts[kPadSlot].get()) padCaption(b.pad).showOn(*t);
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(SettingsMenu, BindingAKeyAConflictResolvedBySwappingAResetAndARestart) {
     click("MainMenu/SettingsBTN");
     click("Settings/KeysBTN");
     ASSERT_TRUE(shown("ControlsScreen"));
-    EXPECT_EQ(text("ControlsScreen/Rows/steer_left/Key0BTN/Value"), "LEFT");
+    EXPECT_EQ(text("ControlsScreen/Rows/steer_left/Key0BTN/Value"), "左");
 
     click("ControlsScreen/Rows/steer_left/Key0BTN");
     press(Key::J);
@@ -127,6 +127,34 @@ TEST_F(SettingsMenu, BindingAKeyAConflictResolvedBySwappingAResetAndARestart) {
     click("ControlsScreen/ResetBTN");
     EXPECT_EQ(input_->bindings(), engine::ActionBindings::defaults());
     EXPECT_EQ(store_.getString("CTRL_Bind_steer_left"), "keys=left,a pad=left-x-");
+}
+
+// Key and pad names are words of the language (a letter stays a letter), and a switch of
+// language rewords the screen at once.
+TEST_F(SettingsMenu, KeyAndPadNamesFollowTheLanguage) {
+    click("MainMenu/SettingsBTN");
+    click("Settings/KeysBTN");
+    struct Case {
+        const char* binding;
+        const char* zh;
+        const char* en;
+    } cases[] = {
+        {"ControlsScreen/Rows/steer_left/Key0BTN/Value", "左", "LEFT"},
+        {"ControlsScreen/Rows/steer_left/Key1BTN/Value", "A", "A"},
+        {"ControlsScreen/Rows/steer_left/PadBTN/Value", "左摇杆左", "LS LEFT"},
+        {"ControlsScreen/Rows/boost/Key0BTN/Value", "左Shift", "L-SHIFT"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text(c.binding), c.zh) << c.binding;
+    ASSERT_TRUE(data_->texts.setLanguage("en"));
+    frames(1);
+    for (const Case& c : cases) EXPECT_EQ(text(c.binding), c.en) << c.binding;
+
+    // The conflict names the key in the language too.
+    click("ControlsScreen/Rows/steer_left/Key0BTN");
+    press(Key::Space);
+    ASSERT_TRUE(shown("ControlsScreen/Conflict"));
+    EXPECT_NE(text("ControlsScreen/Conflict/Text").find("\"SPACE\""), std::string::npos)
+        << text("ControlsScreen/Conflict/Text");
 }
 
 TEST_F(SettingsMenu, EscapeGoesBackOneStepAtATime) {
