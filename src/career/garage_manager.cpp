@@ -196,12 +196,14 @@ void Garage_Manager::riderViewLocks() {
     const int r = currentRiderIndex;
     if (r <= 0 || r > kSkinsForSale) {
         show(lockIMG, false);
+        show(riderLockIMG, false);
         show(buyBTN, false);
         if (riderPriceText) riderPriceText->setTextId("garage.rider_free");
         return;
     }
     const bool owned = isRiderUnlocked[static_cast<std::size_t>(r - 1)];
-    show(lockIMG, !owned);
+    show(lockIMG, !owned && !riderLockIMG);
+    show(riderLockIMG, !owned);
     show(buyBTN, !owned);
     if (riderPriceText && owned)
         riderPriceText->setTextId("garage.rider_owned");

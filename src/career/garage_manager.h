@@ -77,6 +77,8 @@ public:
     engine::Weak<engine::Node> updateUI;
     engine::Weak<engine::Text> upadteUIText;
     engine::Weak<engine::Node> lockIMG;
+    // The rider view's lock (beside the rider's price); without one the rider view uses lockIMG.
+    engine::Weak<engine::Node> riderLockIMG;
     engine::Weak<engine::Node> buyBTN;
     int playerMoney = 0;
     engine::Weak<engine::Node> purchaseWindow;

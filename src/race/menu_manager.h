@@ -101,6 +101,11 @@ public:
     float colorFadeSpeed = 0.02f;     // loss of the countdown text's opacity per frame
     bool incSize = false;
     glm::vec4 fontColor{0.0f};
+    // The colours that tell the outcome on the results: the words "you won" / "you lost" and
+    // the player's own row of the standings. The HUD palette (the colour-blind setting) sets them.
+    glm::vec4 wonColour{0.0f, 1.0f, 0.0f, 1.0f};
+    glm::vec4 lostColour{1.0f, 0.0f, 0.0f, 1.0f};
+    glm::vec4 playerRowColour{1.0f, 1.0f, 0.0f, 1.0f};
     float colorAlpha = 1.0f;
     NodeRef pauseUI;
     bool isPaused = false;  // pause or results slow-down in progress

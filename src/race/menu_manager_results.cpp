@@ -28,10 +28,6 @@
 
 namespace {
 
-constexpr glm::vec4 kYellow{1.0f, 1.0f, 0.0f, 1.0f};
-constexpr glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
-constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
-
 void setActive(const engine::Weak<engine::Node>& node, bool active) {
     if (engine::Node* n = node.get()) n->setActive(active);
 }
@@ -101,7 +97,7 @@ int32_t Menu_Manager::resultsLevel() const {
 }
 
 void Menu_Manager::CalculatePlayerTimings(engine::Text& t, const Rank_Manager& rm) {
-    t.colour = kYellow;
+    t.colour = playerRowColour;
     t.setText(raceTimeText(rm.passedTime));
 }
 
@@ -277,7 +273,7 @@ void Menu_Manager::writePlayerRow(int row, int32_t place, const Rank_Manager& rm
     const TextRef times[4] = {timing1Txt, timing2Txt, timing3Txt, timing4Txt};
     if (engine::Text* t = names[row - 1].get()) {
         t->setTextId("results.player_row", {{"place", std::to_string(place)}});
-        t->colour = kYellow;
+        t->colour = playerRowColour;
     }
     if (engine::Text* t = times[row - 1].get()) CalculatePlayerTimings(*t, rm);
 }
@@ -350,7 +346,7 @@ void Menu_Manager::showOutcome(int32_t reward, int32_t bonus) {
     engine::log::info("游戏胜利/游戏失败");
     setTextId(victoryText, hasWon ? "results.you_won" : "results.you_lost");
     if (AdEmpty* ads = AdEmpty::Instance()) ads->ADShowChaPing();
-    if (engine::Text* t = victoryText.get()) t->colour = hasWon ? kGreen : kRed;
+    if (engine::Text* t = victoryText.get()) t->colour = hasWon ? wonColour : lostColour;
 
     if (!hasWon) {
         setNodeActive(RetryBTN, true);

@@ -11,6 +11,7 @@
 #include "engine/ui/text_catalog.h"
 #include "engine/world.h"
 #include "platform/desktop_game_service.h"
+#include "shipped_layouts.h"
 
 // The game service's toasts come out one after the other, each for its few seconds, on a
 // panel that is hidden between them, and the overlay outlives scene loads.
@@ -90,7 +91,7 @@ TEST(ToastOverlay, TheToastLeavesTheResultsTitleFree) {
     app::ToastOverlay::install(world, service, true);
     const engine::Node* toast = world.persistentScene().root(0)->find("Toast");
     ASSERT_NE(toast, nullptr);
-    const content::RaceScreen race = content::buildRaceScreen(world, 12);
+    const content::RaceScreen race = content::buildRaceScreen(world, 12, shippedLayouts().race);
     for (const glm::ivec2 screen : {glm::ivec2{1280, 720}, glm::ivec2{960, 540}, glm::ivec2{1920, 1080},
                                     glm::ivec2{1024, 768}, glm::ivec2{2340, 1080}}) {
         const PixelBox shown = pixelBox(*toast, screen);

@@ -104,6 +104,7 @@ struct GarageWorld {
         garage->bikeTexts.bikeTyresText = text("TyresText", ui);
         garage->riderPriceUI = world.createNode("RiderPrice", ui);
         garage->riderPriceText = text("RiderPriceText", garage->riderPriceUI.get());
+        garage->riderLockIMG = world.createNode("RiderLock", garage->riderPriceUI.get());
         garage->ownershipText = text("OwnershipNote", ui);
         garage->offerPriceText = text("OfferPrice", ui);
         garage->lockIMG = world.createNode("Lock", ui);

@@ -214,13 +214,17 @@ TEST(GarageBrowsing, BikesAndSkinsWrapBothWays) {
     EXPECT_EQ(g.garage->currentRiderIndex, 4);
     EXPECT_EQ(g.garage->riderRen->material.baseColor, g.garage->allRiders[4].baseColor);
     g.frame();
-    EXPECT_TRUE(g.shown(g.garage->lockIMG));
+    // A closed skin shows the rider view's own lock by its price; the bike's lock would sit on
+    // the rider's head.
+    EXPECT_TRUE(g.shown(g.garage->riderLockIMG));
+    EXPECT_FALSE(g.shown(g.garage->lockIMG));
     EXPECT_TRUE(g.shown(g.garage->buyBTN));
     EXPECT_EQ(g.textOf(g.garage->riderPriceText), "600");
 
     g.garage->DisplayNextBike();  // the last skin -> 0
     g.frame();
     EXPECT_EQ(g.garage->currentRiderIndex, 0);
+    EXPECT_FALSE(g.shown(g.garage->riderLockIMG));
     EXPECT_FALSE(g.shown(g.garage->lockIMG));
     EXPECT_FALSE(g.shown(g.garage->buyBTN));
     EXPECT_EQ(g.textOf(g.garage->riderPriceText), "免费");

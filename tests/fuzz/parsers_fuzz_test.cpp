@@ -22,9 +22,13 @@
 #include "content/loaders/menu_settings.h"
 #include "content/loaders/promotion_settings.h"
 #include "content/loaders/race_settings.h"
+#include "content/loaders/screen_layout_file.h"
 #include "content/loaders/service_settings.h"
 #include "content/loaders/text_catalog_file.h"
 #include "content/loaders/upgrade_tables.h"
+#include "content/scenes/garage_parts.h"
+#include "content/screens/menu_screens.h"
+#include "content/screens/race_screen.h"
 #include "content/track/track_data.h"
 #include "content/track/track_layout.h"
 #include "datafile/json_fields.h"
@@ -140,6 +144,17 @@ std::vector<Target> targets(const Shipped& shipped, const fs::path& scratch) {
                        std::ofstream(scratch / "text/zh.json", std::ios::binary) << text;
                        return content::loadTextCatalog(scratch.string()).error;
                    }});
+    // Each screen's layout against its own widgets.
+    for (const auto& [screen, widgets] :
+         {std::pair{std::string("race"), content::raceScreenWidgets()},
+          std::pair{std::string("menu"), content::menuScreenWidgets()},
+          std::pair{std::string("garage"), content::garageScreenWidgets()}}) {
+        all.push_back({"layouts/" + screen + ".json", {readText(kData + "/layouts/" + screen + ".json")},
+                       jsonLoader("layouts/" + screen + ".json",
+                                  [screen, widgets](const Json& j, const std::string& label) {
+                                      return content::parseScreenLayout(j, label, screen, widgets).error;
+                                  })});
+    }
     all.push_back({"--script", {"{\"t\": 0.5, \"key_down\": \"up\"}\n{\"t\": 2, \"key_up\": \"up\"}\n"
                                 "{\"wait_scene\": \"Main_Game\"}\n{\"t\": 1, \"call\": \"Menu_Manager.PauseGame\"}\n"
                                 "{\"t\": 3, \"click\": \"Canvas/Pause/Resume\"}\n"},

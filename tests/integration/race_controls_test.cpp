@@ -16,6 +16,7 @@
 #include "engine/world.h"
 #include "platform/memory_store.h"
 #include "race/menu_manager.h"
+#include "race/player_position.h"
 #include "race/race_input.h"
 #include "../engine/virtual_pad.h"
 
@@ -239,6 +240,48 @@ TEST_F(RaceControls, HudScaleUnitsAndPaletteComeFromTheStore) {
     EXPECT_NEAR(std::stof(shown), mph, 2.0f);
     EXPECT_EQ(world_->find("Canvas/BikeUI/Dashboard/Tachometer/Gear")->getComponent<engine::Text>()->colour,
               safe.forwardGear);
+}
+
+}  // namespace
+
+namespace {
+
+// Every colour that tells the outcome follows the palette: the headings, the words "you won" /
+// "you lost" and the player's row of the standings (which the race writes at the finish).
+TEST_F(RaceControls, TheResultsColoursFollowThePalette) {
+    struct Case {
+        const char* setting;
+        content::HudPalette palette;
+    } cases[] = {{"palette=0", content::HudPalette::standard()}, {"palette=1", content::HudPalette::colourBlindSafe()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        store_.setString("SET_Hud", c.setting);
+        start();
+        runFor(3.5f);
+        bike().node().getComponent<playerPosition>()->CompleteRace();
+        runFor(1.0f);
+        ASSERT_TRUE(shown("Canvas/GameOver"));
+        // The second page is still hidden, where World::find does not look.
+        const engine::Node* canvas = world_->find("Canvas");
+        const auto text = [canvas](const std::string& path) { return canvas->find(path)->getComponent<engine::Text>(); };
+        const auto colourOf = [&text](const std::string& path) { return text(path)->colour; };
+        const bool won = menu_->hasWon;
+        EXPECT_EQ(colourOf("GameOver/Page2/VictoryText"), won ? c.palette.won : c.palette.lost);
+        EXPECT_EQ(colourOf("GameOver/Page1/WonHeading"), c.palette.wonHeading);
+        EXPECT_EQ(colourOf("GameOver/Page2/LostHeading"), c.palette.loss);
+        // The player's row is the one worded "<place>. 你" (the shipped Chinese).
+        int playerRows = 0;
+        for (int row = 1; row <= 4; ++row) {
+            const std::string at = "GameOver/Page2/Rows/Rank" + std::to_string(row);
+            const engine::Text* t = text(at);
+            if (t->text().find("你") == std::string::npos) continue;
+            ++playerRows;
+            EXPECT_EQ(t->colour, c.palette.playerRow) << at;
+            EXPECT_EQ(colourOf("GameOver/Page2/Rows/Timing" + std::to_string(row)), c.palette.playerRow);
+        }
+        EXPECT_EQ(playerRows, 1);
+        TearDown();
+    }
 }
 
 }  // namespace

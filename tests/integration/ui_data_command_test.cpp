@@ -11,8 +11,9 @@
 
 #include "run_game.h"
 
-// The screens' data through the game binary: the text catalogue's faults stop the game with
-// one line, and the language comes from the command line, the store or the system locale.
+// The screens' data through the game binary: the text catalogue's and the layouts' faults stop
+// the game with one line, a layout places its widgets, and the language comes from the command
+// line, the store or the system locale.
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,6 +40,13 @@ protected:
         for (const Json& w : dump["widgets"])
             if (w["path"] == widgetPath) return w.value("text", "");
         return "(no widget " + widgetPath + ")";
+    }
+    // The rectangle [x, y, width, height] of one widget in a --dump-ui file.
+    static Json widgetRect(const std::string& dumpFile, const std::string& widgetPath) {
+        const Json dump = Json::parse(std::ifstream(dumpFile));
+        for (const Json& w : dump["widgets"])
+            if (w["path"] == widgetPath) return w.value("rect", Json());
+        return Json();
     }
     void edit(const std::string& file, const std::function<void(Json&)>& change) {
         Json j = Json::parse(std::ifstream(data() / file));
@@ -103,6 +111,66 @@ TEST_F(UiDataCommand, LanguageFromTheCommandLineTheLocaleOrTheStore) {
     ASSERT_EQ(run("--frames 2 --dump-ui " + dump).exitCode, 0);
     EXPECT_EQ(widgetText(dump, play), "Play");
     EXPECT_EQ(run("--frames 1 --language de").exitCode, 2);  // a bad command line
+}
+
+TEST_F(UiDataCommand, AChangedLayoutMovesItsWidget) {
+    struct Case {
+        const char* file;
+        const char* widget;  // in the layout
+        const char* args;
+        const char* path;  // in --dump-ui
+    } cases[] = {
+        {"layouts/race.json", "BikeUI/Clock", "--level 0 --frames 3", "Canvas/BikeUI/Clock"},
+        {"layouts/menu.json", "MainMenu/PlayBTN", "--frames 2", "Canvas/MainMenu/PlayBTN"},
+    };
+    const std::string before = path("before.json"), after = path("after.json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
+        ASSERT_EQ(run(std::string(c.args) + " --dump-ui " + before).exitCode, 0);
+        edit(c.file, [&](Json& j) {
+            Json& w = j["widgets"][c.widget];
+            w["position"] = Json::array({w["position"][0].get<float>() + 100.0f, w["position"][1].get<float>() - 20.0f});
+            w["size"] = Json::array({w["size"][0].get<float>() + 40.0f, w["size"][1]});
+        });
+        ASSERT_EQ(run(std::string(c.args) + " --dump-ui " + after).exitCode, 0);
+        const Json was = widgetRect(before, c.path), is = widgetRect(after, c.path);
+        ASSERT_TRUE(was.is_array() && is.is_array()) << c.path;
+        // Centred on its anchor: 40 wider is 20 further left on each side.
+        EXPECT_FLOAT_EQ(is[0].get<float>(), was[0].get<float>() + 100.0f - 20.0f);
+        EXPECT_FLOAT_EQ(is[1].get<float>(), was[1].get<float>() - 20.0f);
+        EXPECT_FLOAT_EQ(is[2].get<float>(), was[2].get<float>() + 40.0f);
+        EXPECT_FLOAT_EQ(is[3].get<float>(), was[3].get<float>());
+    }
+}
+
+TEST_F(UiDataCommand, ABrokenLayoutIsOneLineAndExitOne) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(Json&)> change;
+        const char* mentions;
+    } cases[] = {
+        {"a widget the game does not know", "layouts/race.json",
+         [](Json& j) { j["widgets"]["BikeUI/Speedo"] = j["widgets"]["BikeUI/Clock"]; },
+         "layouts/race.json: widget \"BikeUI/Speedo\": is not a widget of the race screen"},
+        {"a widget the game needs", "layouts/race.json", [](Json& j) { j["widgets"].erase("RescueScreen/AcceptBTN"); },
+         "layouts/race.json: widgets: \"RescueScreen/AcceptBTN\" is missing: the race screen needs it"},
+        {"a size of text", "layouts/race.json", [](Json& j) { j["widgets"]["BikeUI/Clock"]["size"] = "wide"; },
+         "layouts/race.json: widget \"BikeUI/Clock\": field \"size\": \"wide\" is not a size [width, height]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data());
+        fs::copy(MOTOSTREET_SOURCE_DATA_DIR, data(), fs::copy_options::recursive);
+        edit(c.file, c.change);
+        // Found at start, before any screen is built: the menu run stops as the race run does.
+        for (const char* args : {"--frames 1", "--level 0 --frames 1"}) {
+            const GameRun r = run(args);
+            EXPECT_EQ(r.exitCode, 1) << r.err;
+            EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <tuple>
 
 #include "adverts/advert_bridge_builder.h"
 #include "ai/ai_bike_settings.h"
@@ -11,12 +12,15 @@
 #include "career/info_prompter.h"
 #include "career/player_db.h"
 #include "content/visuals/bike_builder.h"
+#include "content/scenes/garage_parts.h"
 #include "content/scenes/menu_scene.h"
 #include "content/scenes/race_camera.h"
 #include "content/scenes/race_grid.h"
 #include "content/scenes/race_scene.h"
 #include "content/scenes/scene_physics.h"
 #include "content/scenes/replay_scene.h"
+#include "content/screens/menu_screens.h"
+#include "content/screens/race_screen.h"
 #include "content/track/track_builder.h"
 #include "content/track/track_visuals.h"
 #include "engine/log.h"
@@ -26,6 +30,18 @@
 #include "race/opponent_race.h"
 
 namespace content {
+
+LoadResult<ScreenLayouts> loadScreenLayouts(const std::string& dataDir) {
+    ScreenLayouts layouts;
+    for (auto [screen, widgets, into] :
+         {std::tuple{"race", raceScreenWidgets(), &layouts.race}, std::tuple{"menu", menuScreenWidgets(), &layouts.menu},
+          std::tuple{"garage", garageScreenWidgets(), &layouts.garage}}) {
+        auto layout = loadScreenLayout(dataDir, screen, widgets);
+        if (!layout.isValid()) return LoadResult<ScreenLayouts>::fail(layout.error);
+        *into = std::move(*layout);
+    }
+    return LoadResult<ScreenLayouts>::ok(std::move(layouts));
+}
 
 LoadResult<GameData> loadGameData(const std::string& dataDir) {
     GameData data;
@@ -57,6 +73,9 @@ LoadResult<GameData> loadGameData(const std::string& dataDir) {
     auto texts = loadTextCatalog(dataDir);
     if (!texts.isValid()) return LoadResult<GameData>::fail(texts.error);
     data.texts = std::move(*texts);
+    auto layouts = loadScreenLayouts(dataDir);
+    if (!layouts.isValid()) return LoadResult<GameData>::fail(layouts.error);
+    data.layouts = std::move(*layouts);
     for (std::size_t i = 0; i < data.garage.loadingTips.size(); ++i) {
         const std::string& id = data.garage.loadingTips[i];
         if (!data.texts.has(id))

@@ -11,6 +11,7 @@
 #include "content/loaders/promotion_settings.h"
 #include "content/track/race_content.h"
 #include "content/loaders/race_settings.h"
+#include "content/loaders/screen_layout_file.h"
 #include "content/loaders/text_catalog_file.h"
 #include "content/loaders/upgrade_tables.h"
 
@@ -35,6 +36,8 @@ struct GameData {
     // Every text the player sees, in every language (data/text/*.json); the runner lists it
     // in world.services() as the engine::TextCatalog.
     engine::TextCatalog texts;
+    // Where the widgets of the screens sit and how they look (data/layouts/*.json).
+    ScreenLayouts layouts;
     // The command line's choices for a race scene started on its own (without the menu): they
     // go into the Player_DB it then makes. None: level 0, customBikeChoice, skin 0.
     std::optional<int> level;
@@ -46,8 +49,11 @@ struct GameData {
     bool headlessRun = false;  // no window: bikes are neither seen nor heard
 };
 
+// The layouts the scenes build their screens from, each checked against its screen's widgets.
+LoadResult<ScreenLayouts> loadScreenLayouts(const std::string& dataDir);
+
 // Reads data/bikes.json, data/tracks/*.json, data/levels.json, data/race.json,
-// data/upgrades.json, data/garage.json, data/promotion.json, data/menu.json and data/text/*.json below dataDir. The error is the loader's one line naming the file,
+// data/upgrades.json, data/garage.json, data/promotion.json, data/menu.json, data/text/*.json and data/layouts/*.json below dataDir. The error is the loader's one line naming the file,
 // the record and the field.
 LoadResult<GameData> loadGameData(const std::string& dataDir);
 

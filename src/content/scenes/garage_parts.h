@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "content/loaders/screen_layout_file.h"
 #include "content/scenes/game_scenes.h"
 
 namespace engine {
@@ -37,15 +39,19 @@ GarageSetBuild buildGarageSet(engine::World& world, const GameData& data, engine
 
 // The garage screens under `garageOBJ` (a node of the menu canvas): bike panel, arrows, lock,
 // buy, next and back, the upgrade panel and dialog, the purchase dialog; their widgets go into
-// `garage` and their buttons call it.
-void buildGarageScreens(engine::World& world, engine::Node* garageOBJ, Garage_Manager& garage);
+// `garage` and their buttons call it. Where each widget sits and how it looks comes from
+// `layout` (data/layouts/garage.json), which lists exactly garageScreenWidgets().
+void buildGarageScreens(engine::World& world, engine::Node* garageOBJ, Garage_Manager& garage,
+                        const ScreenLayout& layout);
+std::span<const WidgetSpec> garageScreenWidgets();
 // A padlock over a transparent square, for closed bikes, skins and levels.
 std::shared_ptr<engine::Bitmap> lockPicture(int size);
 // The event at the end of the closing animation that hides garageOBJ.
 inline constexpr const char* kHideGarageEvent = "HideGarage";
 // The opening and closing of the garage screens, for an animator above garageOBJ (and above
 // the main menu's panel, when there is one to slide aside).
-void addGarageAnimations(engine::Animator& animator, engine::Node& garageOBJ, engine::Node* mainMenu);
+void addGarageAnimations(engine::Animator& animator, engine::Node& garageOBJ, engine::Node* mainMenu,
+                         const ScreenLayout& layout);
 
 // The level list with its loading screen on `canvas`, wired to its Level_Manager (returned).
 // The buttons of level i call ApplyLevel(i); "back" calls the garage's LevelsBack.

@@ -36,7 +36,7 @@ GarageSet buildGarage(engine::World& world, const GameData& data, engine::Node* 
     // closing switches garageOBJ off) and above the main menu's panel, which the garage's
     // entrance slides aside.
     auto* animator = canvas->addComponent<engine::Animator>();
-    addGarageAnimations(*animator, *garageOBJ, canvas->find(kMainMenuPanel));
+    addGarageAnimations(*animator, *garageOBJ, canvas->find(kMainMenuPanel), data.layouts.garage);
 
     auto* garage = managerNode->addComponent<Garage_Manager>();
     garage->garageOBJ = garageOBJ;
@@ -52,7 +52,7 @@ GarageSet buildGarage(engine::World& world, const GameData& data, engine::Node* 
     garage->theCam = set.camera;
     garage->characterSelectionCamPos = set.riderView;
 
-    buildGarageScreens(world, garageOBJ, *garage);
+    buildGarageScreens(world, garageOBJ, *garage, data.layouts.garage);
     buildLevelScreen(world, data, canvas, *garage);
 
     out.garageOBJ = garageOBJ;

@@ -29,7 +29,7 @@ inline constexpr const char* kMainMenuPanel = "MainMenu";
 //                                       Coins/CoinsText (the balance), UpdateUI/{YesBTN,NoBTN} (the
 //                                       upgrade dialog), PurchaseWindow/Box/{YesBTN,NoBTN}
 //   <canvas>/garageOBJ/GarageUI         PrevBTN, NextBikeBTN, BuyBTN, GoNextBTN, BackBTN, LockIMG,
-//                                       BikePanel, RiderPrice, UpgradeStatsHud/{Engine,Brakes,Tyres}/UpgradeBTN
+//                                       BikePanel, RiderPrice (LockIMG), UpgradeStatsHud/{Engine,Brakes,Tyres}/UpgradeBTN
 //   <canvas>/LevelSelection             the level list (Level_Manager, levelAnime): List/Grid/Level_<i>,
 //                                       List/BackBTN, LoadingScreen, BlockingIMG
 

@@ -293,7 +293,7 @@ void buildMenu(engine::World& world, const GameData& data) {
     ambience->clip = engine::sounds::kAmbience;
     ambience->loop = true;
 
-    const MenuScreens screens = buildMenuScreens(world);
+    const MenuScreens screens = buildMenuScreens(world, data.layouts.menu);
     buildSplashScreen(world, screens.canvas, ambience);
 
     Exit_Ads* exitAds = addExitPromotion(world, data);

@@ -298,7 +298,7 @@ void wireRaceInput(Race_Input& r, Menu_Manager& menu, const RaceScreen& s, BikeC
     if (const platform::KeyValueStore* store = world.services().get<platform::KeyValueStore>()) {
         r.alwaysShowTouchControls = shell::settings::touchPedals(*store) == shell::settings::TouchPedals::Always;
         r.rumble = shell::settings::rumbleOn(*store);
-        applyHudSettings(s, camera, shell::settings::loadHud(*store));
+        applyHudSettings(s, camera, menu, shell::settings::loadHud(*store));
         // The manual box is the player's choice for every bike he races.
         if (shell::settings::manualGearbox(*store))
             for (const auto& bike : menu.playerBikes)
@@ -369,7 +369,8 @@ void buildRaceScene(engine::SceneBuild& build, const GameData& data) {
     build.then([&world, &data, parts] {
         if (!parts->track.isValid()) return;
         const auto riders = parts->table[static_cast<std::size_t>(parts->level)].opponents.size();
-        parts->screen = buildRaceScreen(world, static_cast<int>(parts->table.size()), static_cast<int>(riders));
+        parts->screen = buildRaceScreen(world, static_cast<int>(parts->table.size()), data.layouts.race,
+                                        static_cast<int>(riders));
         parts->bikes = buildRaceBikes(world, data.bikes, data.upgrades, parts->track, data.settings, parts->screen,
                                       data.autopilot);
         // After sunset every bike rides with its headlight on.

@@ -4,6 +4,7 @@
 
 #include "career/garage_manager.h"
 #include "content/scenes/garage_parts.h"
+#include "content/screens/layout_widgets.h"
 #include "content/screens/ui_widgets.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
@@ -32,14 +33,57 @@ void bind(engine::Button* button, Garage_Manager& garage, Operation op) {
     });
 }
 
-engine::Button* actionButton(engine::World& world, const std::string& name, engine::Node* parent, vec2 anchor,
-                             vec2 pivot, vec2 position, vec2 size, const std::string& caption, Garage_Manager& garage,
-                             Operation op, vec4 colour = kButton, int fontSize = 30) {
-    engine::Button* b = button(world, name, parent, anchor, position, size, caption, colour, fontSize);
-    // button() centres on the anchor; move the pivot where the layout wants it.
-    if (auto* rt = b->node().getComponent<engine::RectTransform>()) rt->setAnchor(anchor, pivot, position, size);
-    bind(b, garage, op);
-    return b;
+using K = WidgetKind;
+
+// Every widget the garage screens place from data/layouts/garage.json, below garageOBJ.
+constexpr WidgetSpec kWidgets[] = {
+    {"GarageUI", K::Box},
+    {"GarageUI/BikePanel", K::Fill},
+    {"GarageUI/BikePanel/BikeName", K::Text},
+    {"GarageUI/BikePanel/PriceCaption", K::Text},
+    {"GarageUI/BikePanel/BikeCost", K::Text},
+    {"GarageUI/OfferPrice", K::Text},
+    {"GarageUI/OwnershipNote", K::Fill},
+    {"GarageUI/OwnershipNote/Text", K::Text},
+    {"GarageUI/PrevBTN", K::Button},
+    {"GarageUI/NextBikeBTN", K::Button},
+    {"GarageUI/LockIMG", K::Image},
+    {"GarageUI/BuyBTN", K::Button},
+    {"GarageUI/RiderPrice", K::Fill},
+    {"GarageUI/RiderPrice/Caption", K::Text},
+    {"GarageUI/RiderPrice/RiderPriceText", K::Text},
+    {"GarageUI/RiderPrice/LockIMG", K::Image},
+    {"GarageUI/GoNextBTN", K::Button},
+    {"GarageUI/BackBTN", K::Button},
+    {"GarageUI/UpgradeStatsHud", K::Fill},
+    {"GarageUI/UpgradeStatsHud/Title", K::Text},
+    {"GarageUI/UpgradeStatsHud/Engine", K::Box},
+    {"GarageUI/UpgradeStatsHud/Brakes", K::Box},
+    {"GarageUI/UpgradeStatsHud/Tyres", K::Box},
+    {"GarageUI/UpgradeStatsHud/*/Caption", K::Text},
+    {"GarageUI/UpgradeStatsHud/*/BarBack", K::Fill},
+    {"GarageUI/UpgradeStatsHud/*/BarBack/Bar", K::Fill},
+    {"GarageUI/UpgradeStatsHud/*/Price", K::Text},
+    {"GarageUI/UpgradeStatsHud/*/UpgradeBTN", K::Button},
+    {"Coins", K::Fill},
+    {"Coins/CoinIcon", K::Text},
+    {"Coins/CoinsText", K::Text},
+    {"UpdateUI", K::Fill},
+    {"UpdateUI/Question", K::Text},
+    {"UpdateUI/YesBTN", K::Button},
+    {"UpdateUI/NoBTN", K::Button},
+    {"PurchaseWindow", K::Fill},
+    {"PurchaseWindow/Box", K::Fill},
+    {"PurchaseWindow/Box/Question", K::Text},
+    {"PurchaseWindow/Box/YesBTN", K::Button},
+    {"PurchaseWindow/Box/NoBTN", K::Button},
+};
+
+engine::Button* actionButton(LayoutBuilder& b, const std::string& path, const std::string& caption,
+                             Garage_Manager& garage, Operation op) {
+    engine::Button* button = b.button(path, caption);
+    bind(button, garage, op);
+    return button;
 }
 
 // One upgrade row: caption, bar (its scale shows the level), price and upgrade button.
@@ -48,31 +92,27 @@ struct UpgradeRow {
     engine::Text* price = nullptr;
 };
 
-UpgradeRow upgradeRow(engine::World& world, engine::Node* panel, const std::string& name, const std::string& caption,
-                      float y, Garage_Manager& garage, Operation upgrade) {
-    engine::Node* row = widget(world, name, panel, kTop, {0.5f, 0.5f}, {0.0f, y}, {400.0f, 50.0f});
-    textWidget(world, "Caption", row, kLeft, {50.0f, 0.0f}, {90.0f, 40.0f}, caption, 24);
-    engine::Node* back = widget(world, "BarBack", row, kLeft, {0.0f, 0.5f}, {100.0f, 0.0f}, {140.0f, 16.0f});
-    fill(back, {0.15f, 0.15f, 0.18f, 1.0f});
-    engine::Node* barNode = widget(world, "Bar", back, kLeft, {0.0f, 0.5f}, {0.0f, 0.0f}, {140.0f, 16.0f});
+UpgradeRow upgradeRow(LayoutBuilder& b, const std::string& name, const std::string& caption, Garage_Manager& garage,
+                      Operation upgrade) {
+    const std::string each = "GarageUI/UpgradeStatsHud/*/";
+    engine::Node* row = b.node("GarageUI/UpgradeStatsHud/" + name);
+    b.text(each + "Caption", row, "Caption", caption);
+    engine::Node* back = &b.fill(each + "BarBack", row, "BarBack")->node();
     UpgradeRow out;
-    out.bar = fill(barNode, kGold);
-    out.price = textWidget(world, "Price", row, kLeft, {285.0f, 0.0f}, {90.0f, 40.0f}, "", 22);
+    out.bar = b.fill(each + "BarBack/Bar", back, "Bar");
+    out.price = b.text(each + "Price", row, "Price", "");
     out.price->setText("$0");
-    actionButton(world, "UpgradeBTN", row, kRight, {1.0f, 0.5f}, {-6.0f, 0.0f}, {70.0f, 40.0f}, "garage.upgrade", garage, upgrade,
-                 kButtonWarm, 22);
+    bind(b.button(each + "UpgradeBTN", row, "UpgradeBTN", "garage.upgrade"), garage, upgrade);
     return out;
 }
 
-// A dialog box centred on its parent with a question and two answers.
-engine::Text* dialog(engine::World& world, engine::Node* box, const std::string& yes, Operation yesOp,
-                     const std::string& no, Operation noOp, Garage_Manager& garage, const char* yesName,
-                     const char* noName) {
-    fill(box, kPanel, true);
-    engine::Text* question = textWidget(world, "Question", box, kTop, {0.0f, -50.0f}, {700.0f, 60.0f}, "", 30);
-    actionButton(world, yesName, box, kBottom, {0.5f, 0.0f}, {-120.0f, 20.0f}, {200.0f, 60.0f}, yes, garage, yesOp,
-                 kButtonWarm);
-    actionButton(world, noName, box, kBottom, {0.5f, 0.0f}, {120.0f, 20.0f}, {200.0f, 60.0f}, no, garage, noOp);
+// A dialog box with a question and two answers.
+engine::Text* dialog(LayoutBuilder& b, const std::string& box, const std::string& yes, Operation yesOp,
+                     const std::string& no, Operation noOp, Garage_Manager& garage) {
+    b.fill(box, true);
+    engine::Text* question = b.text(box + "/Question");
+    actionButton(b, box + "/YesBTN", yes, garage, yesOp);
+    actionButton(b, box + "/NoBTN", no, garage, noOp);
     return question;
 }
 
@@ -98,71 +138,56 @@ std::shared_ptr<engine::Bitmap> lockPicture(int size) {
     return bmp;
 }
 
-void buildGarageScreens(engine::World& world, engine::Node* garageOBJ, Garage_Manager& g) {
-    // The bike view's buttons and panels; hidden while the camera is at a close-up.
-    engine::Node* ui = widget(world, "GarageUI", garageOBJ, kCentre, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-    ui->getComponent<engine::RectTransform>()->setStretch();
-    g.garageUI = ui;
+std::span<const WidgetSpec> garageScreenWidgets() { return kWidgets; }
 
-    engine::Node* panel = widget(world, "BikePanel", ui, kTop, {0.5f, 1.0f}, {0.0f, -16.0f}, {460.0f, 120.0f});
-    fill(panel, kPanel);
-    g.bikeTexts.bikeNameHeading = textWidget(world, "BikeName", panel, kTop, {0.0f, -36.0f}, {440.0f, 56.0f}, "", 44);
-    textWidget(world, "PriceCaption", panel, kBottom, {-80.0f, 26.0f}, {140.0f, 36.0f}, "garage.price", 26);
-    engine::Text* cost = textWidget(world, "BikeCost", panel, kBottom, {40.0f, 26.0f}, {160.0f, 36.0f}, "", 28);
-    cost->colour = kGold;
-    g.bikeTexts.bikeCostText = cost;
+void buildGarageScreens(engine::World& world, engine::Node* garageOBJ, Garage_Manager& g, const ScreenLayout& layout) {
+    LayoutBuilder b(world, layout, garageOBJ);
+    // The bike view's buttons and panels; hidden while the camera is at a close-up.
+    g.garageUI = b.node("GarageUI");
+
+    b.fill("GarageUI/BikePanel");
+    g.bikeTexts.bikeNameHeading = b.text("GarageUI/BikePanel/BikeName");
+    b.text("GarageUI/BikePanel/PriceCaption", "garage.price");
+    g.bikeTexts.bikeCostText = b.text("GarageUI/BikePanel/BikeCost");
     // Under the panel the special offer's discount; above the buy button what the bike or skin
     // needs before a race (a trial ride, or buying it first). Shown when they apply.
-    engine::Text* offerPrice =
-        textWidget(world, "OfferPrice", ui, kTop, {0.0f, -156.0f}, {600.0f, 36.0f}, "", 26);
-    offerPrice->colour = kGold;
+    engine::Text* offerPrice = b.text("GarageUI/OfferPrice");
     offerPrice->node().setActive(false);
     g.offerPriceText = offerPrice;
-    engine::Node* noteBack = widget(world, "OwnershipNote", ui, kBottom, {0.5f, 0.0f}, {0.0f, 192.0f}, {520.0f, 48.0f});
-    fill(noteBack, kPanel);
-    engine::Text* note = textWidget(world, "Text", noteBack, kCentre, {0.0f, 0.0f}, {500.0f, 40.0f}, "", 26);
-    g.ownershipText = note;
+    engine::Node* noteBack = &b.fill("GarageUI/OwnershipNote")->node();
+    g.ownershipText = b.text("GarageUI/OwnershipNote/Text");
     g.ownershipNote = noteBack;
     noteBack->setActive(false);
 
-    actionButton(world, "PrevBTN", ui, kLeft, {0.0f, 0.5f}, {24.0f, 110.0f}, {90.0f, 90.0f}, "garage.previous_bike", g,
-                 &Garage_Manager::DisplayPrevBike, kButton, 56);
-    actionButton(world, "NextBikeBTN", ui, kRight, {1.0f, 0.5f}, {-24.0f, 110.0f}, {90.0f, 90.0f}, "garage.next_bike", g,
-                 &Garage_Manager::DisplayNextBike, kButton, 56);
+    actionButton(b, "GarageUI/PrevBTN", "garage.previous_bike", g, &Garage_Manager::DisplayPrevBike);
+    actionButton(b, "GarageUI/NextBikeBTN", "garage.next_bike", g, &Garage_Manager::DisplayNextBike);
 
-    engine::Node* lock = centred(world, "LockIMG", ui, kCentre, {0.0f, 150.0f}, {100.0f, 100.0f});
-    auto* lockImage = lock->addComponent<engine::Image>();
-    lockImage->picture = lockPicture(128);
-    lockImage->raycastTarget = false;  // the bike stays browsable under it
-    g.lockIMG = lock;
-    g.buyBTN = &actionButton(world, "BuyBTN", ui, kBottom, {0.5f, 0.0f}, {0.0f, 110.0f}, {220.0f, 70.0f}, "garage.buy", g,
-                             &Garage_Manager::BuyBike, kButtonWarm)
-                    ->node();
+    const auto lock = lockPicture(128);
+    engine::Image* lockImage = b.image("GarageUI/LockIMG");  // the bike stays browsable under it
+    lockImage->picture = lock;
+    g.lockIMG = &lockImage->node();
+    g.buyBTN = &actionButton(b, "GarageUI/BuyBTN", "garage.buy", g, &Garage_Manager::BuyBike)->node();
 
-    // Under the balance: the price of the skin shown in the rider view.
-    engine::Node* riderPrice =
-        widget(world, "RiderPrice", ui, kTopLeft, {0.0f, 1.0f}, {20.0f, -86.0f}, {260.0f, 50.0f});
-    fill(riderPrice, kPanel);
-    textWidget(world, "Caption", riderPrice, kLeft, {70.0f, 0.0f}, {140.0f, 40.0f}, "garage.rider_price", 24);
-    engine::Text* riderCost =
-        textWidget(world, "RiderPriceText", riderPrice, kRight, {-60.0f, 0.0f}, {110.0f, 40.0f}, "", 26);
-    riderCost->colour = kGold;
-    g.riderPriceText = riderCost;
+    // Under the balance: the price of the skin shown in the rider view, with its own lock (the
+    // bike's would sit on the rider's head).
+    engine::Node* riderPrice = &b.fill("GarageUI/RiderPrice")->node();
+    b.text("GarageUI/RiderPrice/Caption", "garage.rider_price");
+    g.riderPriceText = b.text("GarageUI/RiderPrice/RiderPriceText");
+    engine::Image* riderLock = b.image("GarageUI/RiderPrice/LockIMG");
+    riderLock->picture = lock;
+    g.riderLockIMG = &riderLock->node();
+    riderLock->node().setActive(false);
     g.riderPriceUI = riderPrice;
     riderPrice->setActive(false);  // the rider view shows it
 
-    actionButton(world, "GoNextBTN", ui, kBottomRight, {1.0f, 0.0f}, {-20.0f, 20.0f}, {200.0f, 70.0f}, "garage.next", g,
-                 &Garage_Manager::GoNextToCharacterSelection);
-    actionButton(world, "BackBTN", ui, kBottomLeft, {0.0f, 0.0f}, {20.0f, 20.0f}, {200.0f, 70.0f}, "common.back", g,
-                 &Garage_Manager::GoBack);
+    actionButton(b, "GarageUI/GoNextBTN", "garage.next", g, &Garage_Manager::GoNextToCharacterSelection);
+    actionButton(b, "GarageUI/BackBTN", "common.back", g, &Garage_Manager::GoBack);
 
-    engine::Node* hud =
-        widget(world, "UpgradeStatsHud", ui, kBottomRight, {1.0f, 0.0f}, {-20.0f, 110.0f}, {420.0f, 230.0f});
-    fill(hud, kPanel);
-    textWidget(world, "Title", hud, kTop, {0.0f, -24.0f}, {400.0f, 40.0f}, "garage.upgrade", 28);
-    const UpgradeRow engineRow = upgradeRow(world, hud, "Engine", "garage.engine", -75.0f, g, &Garage_Manager::UpgradeEngine);
-    const UpgradeRow brakesRow = upgradeRow(world, hud, "Brakes", "garage.brakes", -130.0f, g, &Garage_Manager::UpgradeBrakes);
-    const UpgradeRow tyresRow = upgradeRow(world, hud, "Tyres", "garage.tyres", -185.0f, g, &Garage_Manager::UpgradeTyres);
+    engine::Node* hud = &b.fill("GarageUI/UpgradeStatsHud")->node();
+    b.text("GarageUI/UpgradeStatsHud/Title", "garage.upgrade");
+    const UpgradeRow engineRow = upgradeRow(b, "Engine", "garage.engine", g, &Garage_Manager::UpgradeEngine);
+    const UpgradeRow brakesRow = upgradeRow(b, "Brakes", "garage.brakes", g, &Garage_Manager::UpgradeBrakes);
+    const UpgradeRow tyresRow = upgradeRow(b, "Tyres", "garage.tyres", g, &Garage_Manager::UpgradeTyres);
     g.bikeTexts.bikeEngineBar = engineRow.bar;
     g.bikeTexts.bikeEngineText = engineRow.price;
     g.bikeTexts.bikeBrakesBar = brakesRow.bar;
@@ -172,33 +197,30 @@ void buildGarageScreens(engine::World& world, engine::Node* garageOBJ, Garage_Ma
     g.upgradeStatsHud = hud;
 
     // The balance stays in view in every state of the garage.
-    engine::Node* coins = widget(world, "Coins", garageOBJ, kTopLeft, {0.0f, 1.0f}, {20.0f, -20.0f}, {260.0f, 56.0f});
-    fill(coins, kPanel);
+    b.fill("Coins");
     // Worded like the main menu's balance: a star would read as the level stars.
-    textWidget(world, "CoinIcon", coins, kLeft, {36.0f, 0.0f}, {50.0f, 50.0f}, "menu.coins", 22)->colour = kGold;
-    engine::Text* balance = textWidget(world, "CoinsText", coins, kLeft, {150.0f, 0.0f}, {180.0f, 44.0f}, "", 30);
+    b.text("Coins/CoinIcon", "menu.coins");
+    engine::Text* balance = b.text("Coins/CoinsText");
     balance->setText("0");
-    balance->colour = kGold;
     g.coinsText = balance;
 
     // The upgrade dialog, over the close-up; its way out puts the camera back.
-    engine::Node* upgrade =
-        widget(world, "UpdateUI", garageOBJ, kBottom, {0.5f, 0.0f}, {0.0f, 20.0f}, {760.0f, 170.0f});
-    g.upadteUIText = dialog(world, upgrade, "common.ok", &Garage_Manager::ConfirmUpgradation, "common.cancel",
-                            &Garage_Manager::ResetCamera, g, "YesBTN", "NoBTN");
+    g.upadteUIText = dialog(b, "UpdateUI", "common.ok", &Garage_Manager::ConfirmUpgradation, "common.cancel",
+                            &Garage_Manager::ResetCamera, g);
+    engine::Node* upgrade = garageOBJ->find("UpdateUI");
     upgrade->setActive(false);
     g.updateUI = upgrade;
 
     // The purchase dialog keeps taps from the garage behind it.
-    engine::Node* purchase = screen(world, "PurchaseWindow", garageOBJ, {0.0f, 0.0f, 0.0f, 0.55f});
-    engine::Node* box = centred(world, "Box", purchase, kCentre, {0.0f, 0.0f}, {760.0f, 220.0f});
-    g.purchaseText = dialog(world, box, "common.yes", &Garage_Manager::ConfirmBuying, "common.no", &Garage_Manager::CancelBuying, g,
-                            "YesBTN", "NoBTN");
+    engine::Node* purchase = &b.fill("PurchaseWindow", true)->node();
+    g.purchaseText = dialog(b, "PurchaseWindow/Box", "common.yes", &Garage_Manager::ConfirmBuying, "common.no",
+                            &Garage_Manager::CancelBuying, g);
     purchase->setActive(false);
     g.purchaseWindow = purchase;
 }
 
-void addGarageAnimations(engine::Animator& animator, engine::Node& garageOBJ, engine::Node* mainMenu) {
+void addGarageAnimations(engine::Animator& animator, engine::Node& garageOBJ, engine::Node* mainMenu,
+                         const ScreenLayout& layout) {
     // Track paths are below the animator's node.
     const auto below = [&animator](const engine::Node& n) {
         std::string path;
@@ -209,14 +231,16 @@ void addGarageAnimations(engine::Animator& animator, engine::Node& garageOBJ, en
     const std::string obj = below(garageOBJ);
     const std::string ui = obj + "/GarageUI";
     const std::string coins = obj + "/Coins";
+    // The balance slides in from off the left edge to where its layout puts it.
+    const glm::vec2 coinsHome = layout.at("Coins").position, coinsAway = coinsHome - glm::vec2(320.0f, 0.0f);
     auto opening = std::make_shared<engine::AnimationClip>();
     opening->name = "Menu_Garage_Opening";
     opening->addTrack(ui, engine::AnimatedProperty::LocalPosition, engine::Interpolation::Smooth)
         .key(0.0f, glm::vec3(0.0f, -720.0f, 0.0f))
         .key(0.45f, glm::vec3(0.0f));
     opening->addTrack(coins, engine::AnimatedProperty::AnchoredPosition, engine::Interpolation::Smooth)
-        .key(0.0f, glm::vec2(-300.0f, -20.0f))
-        .key(0.45f, glm::vec2(20.0f, -20.0f));
+        .key(0.0f, coinsAway)
+        .key(0.45f, coinsHome);
 
     // Slides the screens off, then takes the whole garage (set and camera) away.
     auto closing = std::make_shared<engine::AnimationClip>();
@@ -225,8 +249,8 @@ void addGarageAnimations(engine::Animator& animator, engine::Node& garageOBJ, en
         .key(0.0f, glm::vec3(0.0f))
         .key(0.35f, glm::vec3(0.0f, -720.0f, 0.0f));
     closing->addTrack(coins, engine::AnimatedProperty::AnchoredPosition, engine::Interpolation::Smooth)
-        .key(0.0f, glm::vec2(20.0f, -20.0f))
-        .key(0.35f, glm::vec2(-300.0f, -20.0f));
+        .key(0.0f, coinsHome)
+        .key(0.35f, coinsAway);
     closing->addEvent(0.4f, kHideGarageEvent, obj);
 
     // The garage enters over the main menu: its panel slides out to the left and back.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "content/loaders/screen_layout_file.h"
 #include "content/screens/settings_screens.h"
 
 namespace engine {
@@ -105,7 +107,9 @@ struct MenuScreens {
 
 // Builds the canvas as a root of the scene being built, inactive (the splash shows it). Every
 // panel but the main menu starts hidden except the permission panel, which its component
-// decides on.
-MenuScreens buildMenuScreens(engine::World& world);
+// decides on. Where each widget sits and how it looks comes from `layout`
+// (data/layouts/menu.json), which lists exactly menuScreenWidgets().
+MenuScreens buildMenuScreens(engine::World& world, const ScreenLayout& layout);
+std::span<const WidgetSpec> menuScreenWidgets();
 
 }  // namespace content

@@ -16,6 +16,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
+#include "content/screens/layout_widgets.h"
+#include "content/screens/race_hud.h"
 #include "content/screens/ui_widgets.h"
 
 namespace content {
@@ -25,6 +27,7 @@ using namespace ui_widgets;
 
 using glm::vec2;
 using glm::vec4;
+using K = WidgetKind;
 
 // A held control: a button whose pointer down and up drive a pedal controller.
 KestUIController* pedal(engine::Node* n, int direction) {
@@ -92,296 +95,382 @@ std::shared_ptr<engine::Bitmap> discPicture(int size) {
     return bmp;
 }
 
-void buildCountdown(engine::World& world, engine::Node* canvas, RaceScreen& s) {
-    engine::Node* panel = centred(world, "CountDown", canvas, kCentre, {0, 60}, {900, 360});
-    engine::Node* disc = centred(world, "Backing", panel, kCentre, {0, 40}, {340, 340});
-    engine::Image* backing = fill(disc, {1.0f, 1.0f, 1.0f, 0.75f});
+// Every widget the race screens place from data/layouts/race.json.
+constexpr WidgetSpec kWidgets[] = {
+    {"CountDown", K::Box},
+    {"CountDown/Backing", K::Image},
+    {"CountDown/CountDownText", K::Text},
+    {"CountDown/TypeOfRaceBack", K::Fill},
+    {"CountDown/TypeOfRaceText", K::Text},
+    {"BikeUI", K::Box},
+    {"BikeUI/Dashboard", K::Box},
+    {"BikeUI/ClockPanel", K::Fill},
+    {"BikeUI/Clock", K::Text},
+    {"BikeUI/PositionPanel", K::Fill},
+    {"BikeUI/Position", K::Text},
+    {"BikeUI/ProgressBar", K::Fill},
+    {"BikeUI/ProgressBar/EnemyKnob_*", K::Box},
+    {"BikeUI/ProgressBar/PlayerKnob", K::Box},
+    {"BikeUI/AirTime", K::Fill},
+    {"BikeUI/AirTime/Title", K::Text},
+    {"BikeUI/AirTime/Value", K::Text},
+    {"BikeUI/MaxSpeed", K::Fill},
+    {"BikeUI/MaxSpeed/Title", K::Text},
+    {"BikeUI/MaxSpeed/Value", K::Text},
+    {"BikeUI/CPText", K::Box},
+    {"BikeUI/CPText/Value", K::Text},
+    {"BikeUI/PauseBTN", K::Button},
+    {"BikeUI/RaceBTN", K::Button},
+    {"BikeUI/BrakeBTN", K::Button},
+    {"BikeUI/NoTiltControls", K::Box},
+    {"BikeUI/NoTiltControls/LeftBTN", K::Button},
+    {"BikeUI/NoTiltControls/RightBTN", K::Button},
+    {"GhostSplit", K::Text},
+    {"RescueScreen", K::Fill},
+    {"RescueScreen/Box", K::Fill},
+    {"RescueScreen/Box/Title", K::Text},
+    {"RescueScreen/Box/Offer", K::Text},
+    {"RescueScreen/AcceptBTN", K::Button},
+    {"RescueScreen/RefuseBTN", K::Button},
+    {"GameOver", K::Fill},
+    {"GameOver/Page1", K::Box},
+    {"GameOver/Page1/WonHeading", K::Text},
+    {"GameOver/Page1/LostHeading", K::Text},
+    {"GameOver/Page1/RaceScreen1", K::Box},
+    {"GameOver/Page1/RaceScreen1/Circle", K::Image},
+    {"GameOver/Page1/RaceScreen1/Caption", K::Text},
+    {"GameOver/Page1/RaceScreen1/RacePosition", K::Text},
+    {"GameOver/Page1/CPScreen1", K::Box},
+    {"GameOver/Page1/CPScreen1/Caption", K::Text},
+    {"GameOver/Page1/CPScreen1/ExtraTime", K::Text},
+    {"GameOver/Page1/CPScreen1/Remark", K::Text},
+    {"GameOver/Page1/NextBTN", K::Button},
+    {"GameOver/Page1/SkipBTN", K::Button},
+    {"GameOver/Page2", K::Box},
+    {"GameOver/Page2/WonHeading", K::Text},
+    {"GameOver/Page2/LostHeading", K::Text},
+    {"GameOver/Page2/VictoryText", K::Text},
+    {"GameOver/Page2/Position", K::Box},
+    {"GameOver/Page2/Position/Value", K::Text},
+    {"GameOver/Page2/Position/Suffix", K::Text},
+    {"GameOver/Page2/Stars", K::Box},
+    {"GameOver/Page2/Stars/Star*", K::Image},
+    {"GameOver/Page2/Rows", K::Box},
+    {"GameOver/Page2/Rows/Rank*", K::Text},
+    {"GameOver/Page2/Rows/Timing*", K::Text},
+    {"GameOver/Page2/Rewards", K::Box},
+    {"GameOver/Page2/Rewards/LevelRewardCaption", K::Text},
+    {"GameOver/Page2/Rewards/LevelReward", K::Text},
+    {"GameOver/Page2/Rewards/BonusCaption", K::Text},
+    {"GameOver/Page2/Rewards/Bonus", K::Text},
+    {"GameOver/Page2/Rewards/TotalCaption", K::Text},
+    {"GameOver/Page2/Rewards/Total", K::Text},
+    {"GameOver/Page2/DoubleBTN", K::Button},
+    {"GameOver/Page2/RetryBTN", K::Button},
+    {"GameOver/Page2/HomeBTN", K::Button},
+    {"GameOver/Page2/NextBTN", K::Button},
+    {"GameOver/Page2/ReplayBTN", K::Button},
+    {"GameOver/Page2/Splits", K::Box},
+    {"GameOver/Page2/Splits/Split0", K::Text},
+    {"GameOver/Page2/Splits/Split*", K::Text},
+    {"TrialPrompt", K::Fill},
+    {"TrialPrompt/Box", K::Fill},
+    {"TrialPrompt/Box/Title", K::Text},
+    {"TrialPrompt/Box/Offer", K::Text},
+    {"TrialPrompt/BuyBTN", K::Button},
+    {"TrialPrompt/CloseBTN", K::Button},
+    {"NoVideo", K::Fill},
+    {"NoVideo/Box", K::Fill},
+    {"NoVideo/Box/Title", K::Text},
+    {"NoVideo/Box/Body", K::Text},
+    {"NoVideo/OkBTN", K::Button},
+    {"PauseMenu", K::Fill},
+    {"PauseMenu/Box", K::Fill},
+    {"PauseMenu/Box/Title", K::Text},
+    {"PauseMenu/Box/PadLost", K::Text},
+    {"PauseMenu/ResumeBTN", K::Button},
+    {"PauseMenu/RetryBTN", K::Button},
+    {"PauseMenu/HomeBTN", K::Button},
+    {"PauseMenu/SoundBTN", K::Button},
+    {"PauseMenu/SoundBTN/Status", K::Text},
+    {"PauseMenu/TouchBTN", K::Button},
+    {"PauseMenu/TiltBTN", K::Button},
+    {"LevelSelection", K::Fill},
+    {"LevelSelection/Title", K::Text},
+    {"LevelSelection/Level_*", K::Button},
+};
+
+void buildCountdown(LayoutBuilder& b, RaceScreen& s) {
+    b.node("CountDown");
+    engine::Image* backing = b.image("CountDown/Backing");
     backing->picture = discPicture(128);
-    backing->raycastTarget = false;
-    s.countDownText = textWidget(world, "CountDownText", panel, kCentre, {0, 40}, {400, 200}, "", 140);
+    s.countDownText = b.text("CountDown/CountDownText");
     s.countDownText->setText("3");
     // The kind of race under the digits, on a strip of its own for the same reason.
-    engine::Node* strip = centred(world, "TypeOfRaceBack", panel, kCentre, {0, -120}, {940, 56});
-    fill(strip, kPanel)->raycastTarget = false;
-    s.typeOfRaceText = textWidget(world, "TypeOfRaceText", panel, kCentre, {0, -120}, {900, 60}, "", 30);
-    s.typeOfRaceText->colour = kGold;
+    b.fill("CountDown/TypeOfRaceBack");
+    s.typeOfRaceText = b.text("CountDown/TypeOfRaceText");
 }
 
-void buildRaceControls(engine::World& world, engine::Node* canvas, int riders, RaceScreen& s) {
-    engine::Node* ui = world.createNode("BikeUI", canvas);
-    ui->addComponent<engine::RectTransform>()->setStretch();
-    s.bikeUI = ui;
+void buildRaceControls(engine::World& world, LayoutBuilder& b, int riders, RaceScreen& s) {
+    s.bikeUI = b.node("BikeUI");
+    engine::Node* ui = s.bikeUI;
     s.dashboard = buildDashboard(world, ui, "Dashboard");
     // The pedals own the bottom right corner; the dials sit above them, clear of the rider.
-    s.dashboard.canvas->addComponent<engine::RectTransform>()->setStretch({0.0f, 215.0f}, {0.0f, 0.0f});
+    LayoutBuilder::place(*s.dashboard.canvas, b.at("BikeUI/Dashboard"));
 
-    engine::Node* clockBack = centred(world, "ClockPanel", ui, kTop, {0, -42}, {300, 60});
-    fill(clockBack, kPanel);
-    s.playTimeText = textWidget(world, "Clock", ui, kTop, {0, -42}, {300, 60}, "", 34);
+    b.fill("BikeUI/ClockPanel");
+    s.playTimeText = b.text("BikeUI/Clock");
     s.playTimeText->setText("00 : 00 : 00");
-    engine::Node* positionBack = widget(world, "PositionPanel", ui, kTopLeft, {0, 1}, {24, -20}, {200, 56});
-    fill(positionBack, kPanel);
-    s.playerPositionText = label(widget(world, "Position", ui, kTopLeft, {0, 1}, {24, -20}, {200, 56}), "", 30);
+    b.fill("BikeUI/PositionPanel");
+    s.playerPositionText = b.text("BikeUI/Position");
     s.playerPositionText->setTextId("race.rank", {{"rank", "4"}});
 
     // The vertical progress bar on the left; markers move between startY and endY.
     // Clear of the steering buttons below it; data/race.json keeps the markers inside it.
-    engine::Node* bar = widget(world, "ProgressBar", ui, {0.0f, 0.5f}, {0.5f, 0.5f}, {44, 60}, {14, 400});
-    fill(bar, {0.9f, 0.9f, 0.9f, 0.45f});
-    const vec4 knobColours[3] = {{0.95f, 0.3f, 0.25f, 1.0f}, {0.3f, 0.85f, 0.35f, 1.0f}, {0.75f, 0.45f, 0.95f, 1.0f}};
-    // One marker per computer rider; a bigger grid repeats the three colours.
+    // The markers' colours tell the riders apart: they come from the HUD's palette. One marker
+    // per computer rider; a bigger grid repeats the three colours.
+    engine::Node* bar = &b.fill("BikeUI/ProgressBar")->node();
+    const HudPalette palette = HudPalette::standard();
     for (int i = 0; i < riders; ++i) {
-        engine::Node* knob = centred(world, "EnemyKnob_" + std::to_string(i), bar, kCentre, {0, 0}, {22, 22});
-        fill(knob, knobColours[i % 3]);
+        engine::Node* knob = b.node("BikeUI/ProgressBar/EnemyKnob_*", bar, "EnemyKnob_" + std::to_string(i), i);
+        fill(knob, palette.rivals[static_cast<std::size_t>(i) % palette.rivals.size()]);
         s.enemyKnobs.push_back(knob);
     }
-    s.playerPosKnob = centred(world, "PlayerKnob", bar, kCentre, {0, 0}, {30, 30});
-    fill(s.playerPosKnob, kGold);
+    s.playerPosKnob = b.node("BikeUI/ProgressBar/PlayerKnob");
+    fill(s.playerPosKnob, palette.player);
 
     // The live bonus displays stack under the clock.
-    s.airTimeObjs = centred(world, "AirTime", ui, kTop, {0, -130}, {360, 70});
-    fill(s.airTimeObjs, kPanel);
-    textWidget(world, "Title", s.airTimeObjs, kCentre, {-90, 0}, {150, 60}, "race.air_time", 26);
-    s.airTimeText = textWidget(world, "Value", s.airTimeObjs, kCentre, {80, 0}, {170, 60}, "", 30);
+    s.airTimeObjs = &b.fill("BikeUI/AirTime")->node();
+    b.text("BikeUI/AirTime/Title", "race.air_time");
+    s.airTimeText = b.text("BikeUI/AirTime/Value");
     s.airTimeText->setText("0 : 00s");
-    s.airTimeText->colour = kGold;
     s.airTimeAnimator = s.airTimeObjs->addComponent<engine::Animator>();
     s.airTimeAnimator->setController(airTimeController());
-    s.maxSpeedObj = centred(world, "MaxSpeed", ui, kTop, {0, -210}, {360, 70});
-    fill(s.maxSpeedObj, kPanel);
-    textWidget(world, "Title", s.maxSpeedObj, kCentre, {-90, 0}, {150, 60}, "race.top_speed_time", 26);
-    s.maxSpeedText = textWidget(world, "Value", s.maxSpeedObj, kCentre, {80, 0}, {170, 60}, "", 30);
+    s.maxSpeedObj = &b.fill("BikeUI/MaxSpeed")->node();
+    b.text("BikeUI/MaxSpeed/Title", "race.top_speed_time");
+    s.maxSpeedText = b.text("BikeUI/MaxSpeed/Value");
     s.maxSpeedText->setText("0 : 00s");
-    s.maxSpeedText->colour = {0.4f, 0.85f, 1.0f, 1.0f};
-    s.cpTextObj = centred(world, "CPText", ui, kCentre, {0, 150}, {260, 80});
-    s.cpTimeText = textWidget(world, "Value", s.cpTextObj, kCentre, {0, 0}, {260, 80}, "", 54);
-    s.cpTimeText->colour = {0.3f, 1.0f, 0.4f, 1.0f};
+    s.cpTextObj = b.node("BikeUI/CPText");
+    s.cpTimeText = b.text("BikeUI/CPText/Value");
+    s.cpTimeText->colour = palette.gain;
 
-    s.pauseButton = button(world, "PauseBTN", ui, kTopRight, {-70, -50}, {110, 64}, "race.pause");
+    s.pauseButton = b.button("BikeUI/PauseBTN", "race.pause");
 
     // The pedals: the race controller places and sizes them for touch or tilt steering.
-    const auto pedalButton = [&](const char* name, const char* caption, vec4 colour, int direction,
-                                 KestUIController*& out) {
-        engine::Button* b = button(world, name, ui, kBottomRight, {0, 0}, {160, 200}, caption, colour, 32);
-        out = pedal(&b->node(), direction);
-        return b->node().getComponent<engine::RectTransform>();
+    const auto pedalButton = [&](const char* path, const char* caption, int direction, KestUIController*& out) {
+        engine::Button* button = b.button(path, caption);
+        out = pedal(&button->node(), direction);
+        return button->node().getComponent<engine::RectTransform>();
     };
-    s.raceBTN = pedalButton("RaceBTN", "race.throttle", {0.15f, 0.7f, 0.3f, 0.5f}, 1, s.throttle);
-    s.brakeBTN = pedalButton("BrakeBTN", "race.brake", {0.8f, 0.2f, 0.15f, 0.5f}, -1, s.brake);
-    s.raceBTN->setAnchoredPosition({-84.0f, 104.25f});
-    s.raceBTN->sizeDelta = {167.0f, 208.0f};
-    s.brakeBTN->setAnchoredPosition({-254.0f, 104.25f});
-    s.brakeBTN->sizeDelta = {187.0f, 208.5f};
+    s.raceBTN = pedalButton("BikeUI/RaceBTN", "race.throttle", 1, s.throttle);
+    s.brakeBTN = pedalButton("BikeUI/BrakeBTN", "race.brake", -1, s.brake);
 
     // Steering buttons, used only without tilt.
-    s.noTiltControls = world.createNode("NoTiltControls", ui);
-    s.noTiltControls->addComponent<engine::RectTransform>()->setStretch();
-    engine::Button* left = button(world, "LeftBTN", s.noTiltControls, kBottomLeft, {110, 110}, {180, 180}, "race.left",
-                                  {0.2f, 0.2f, 0.25f, 0.5f}, 60);
-    s.steerLeft = pedal(&left->node(), -1);
-    engine::Button* right = button(world, "RightBTN", s.noTiltControls, kBottomLeft, {310, 110}, {180, 180}, "race.right",
-                                   {0.2f, 0.2f, 0.25f, 0.5f}, 60);
-    s.steerRight = pedal(&right->node(), 1);
+    s.noTiltControls = b.node("BikeUI/NoTiltControls");
+    s.steerLeft = pedal(&b.button("BikeUI/NoTiltControls/LeftBTN", "race.left")->node(), -1);
+    s.steerRight = pedal(&b.button("BikeUI/NoTiltControls/RightBTN", "race.right")->node(), 1);
 }
 
-void buildPauseMenu(engine::World& world, engine::Node* canvas, RaceScreen& s) {
-    s.pauseUI = screen(world, "PauseMenu", canvas, {0.0f, 0.0f, 0.0f, 0.55f});
-    engine::Node* box = centred(world, "Box", s.pauseUI, kCentre, {0, 0}, {560, 560});
-    fill(box, kPanel, true);
-    textWidget(world, "Title", box, kTop, {0, -50}, {500, 70}, "race.pause", 48);
-    s.resumeButton = button(world, "ResumeBTN", s.pauseUI, kCentre, {0, 150}, {340, 70}, "common.continue");
-    s.pauseRetryButton = button(world, "RetryBTN", s.pauseUI, kCentre, {0, 65}, {340, 70}, "race.retry");
-    s.pauseHomeButton = button(world, "HomeBTN", s.pauseUI, kCentre, {0, -20}, {340, 70}, "race.home");
-    s.soundButton = button(world, "SoundBTN", s.pauseUI, kCentre, {-60, -110}, {220, 64}, "race.sound");
-    s.soundStatusText = textWidget(world, "Status", &s.soundButton->node(), {1.0f, 0.5f}, {70, 0}, {110, 64}, "settings.on", 30);
-    s.touchButton = button(world, "TouchBTN", s.pauseUI, kCentre, {-90, -200}, {160, 64}, "race.touch");
+// The race's dialogs share one shape: a shade over the race, a box with a title and a line of
+// text, and their buttons below, each as its layout places it.
+struct PromptButton {
+    const char* name;
+    const char* captionId;
+};
+engine::Node* prompt(LayoutBuilder& b, const std::string& name, const char* titleId, const char* lineName,
+                     const char* lineId, std::initializer_list<PromptButton> buttons,
+                     std::vector<engine::Button*>* made = nullptr) {
+    engine::Node* shade = &b.fill(name, true)->node();
+    b.fill(name + "/Box", true);
+    b.text(name + "/Box/Title", titleId);
+    b.text(name + "/Box/" + lineName, lineId);
+    for (const PromptButton& p : buttons) {
+        engine::Button* button = b.button(name + "/" + p.name, p.captionId);
+        if (made) made->push_back(button);
+    }
+    return shade;
+}
+
+void buildPauseMenu(LayoutBuilder& b, RaceScreen& s) {
+    s.pauseUI = &b.fill("PauseMenu", true)->node();
+    b.fill("PauseMenu/Box", true);
+    b.text("PauseMenu/Box/Title", "race.pause");
+    s.resumeButton = b.button("PauseMenu/ResumeBTN", "common.continue");
+    s.pauseRetryButton = b.button("PauseMenu/RetryBTN", "race.retry");
+    s.pauseHomeButton = b.button("PauseMenu/HomeBTN", "race.home");
+    s.soundButton = b.button("PauseMenu/SoundBTN", "race.sound");
+    s.soundStatusText = b.text("PauseMenu/SoundBTN/Status", "settings.on");
+    // The race paints the chosen setting white and the other grey: the layout gives them
+    // captions that read on both.
+    s.touchButton = b.button("PauseMenu/TouchBTN", "race.touch");
     s.tchImage = s.touchButton->node().getComponent<engine::Image>();
-    s.tiltButton = button(world, "TiltBTN", s.pauseUI, kCentre, {90, -200}, {160, 64}, "race.tilt");
+    s.tiltButton = b.button("PauseMenu/TiltBTN", "race.tilt");
     s.tiltImage = s.tiltButton->node().getComponent<engine::Image>();
-    // The race paints the chosen setting white and the other grey: dark captions read on both.
-    for (engine::Button* b : {s.touchButton, s.tiltButton})
-        if (engine::Node* caption = b->node().find("Label"))
-            caption->getComponent<engine::Text>()->colour = {0.05f, 0.06f, 0.1f, 1.0f};
     // Shown when a pad pulled out paused the race.
-    s.padLostText = textWidget(world, "PadLost", box, kBottom, {0, 36}, {520, 44}, "race.pad_lost", 28);
-    s.padLostText->colour = kGold;
+    s.padLostText = b.text("PauseMenu/Box/PadLost", "race.pad_lost");
     s.pauseUI->setActive(false);
 }
 
-void buildRescueScreen(engine::World& world, engine::Node* canvas, RaceScreen& s) {
-    s.rescueScreen = screen(world, "RescueScreen", canvas, {0.0f, 0.0f, 0.0f, 0.6f});
-    engine::Node* box = centred(world, "Box", s.rescueScreen, kCentre, {0, 0}, {700, 400});
-    fill(box, kPanel, true);
-    textWidget(world, "Title", box, kTop, {0, -60}, {640, 70}, "rescue.title", 48);
-    textWidget(world, "Offer", box, kCentre, {0, 20}, {640, 60}, "rescue.offer", 30);
-    s.rescueAccept =
-        button(world, "AcceptBTN", s.rescueScreen, kCentre, {-150, -110}, {260, 80}, "rescue.accept", kButtonWarm);
-    s.rescueRefuse = button(world, "RefuseBTN", s.rescueScreen, kCentre, {150, -110}, {260, 80}, "rescue.refuse");
+void buildRescueScreen(LayoutBuilder& b, RaceScreen& s) {
+    std::vector<engine::Button*> buttons;
+    s.rescueScreen = prompt(b, "RescueScreen", "rescue.title", "Offer", "rescue.offer",
+                            {{"AcceptBTN", "rescue.accept"}, {"RefuseBTN", "rescue.refuse"}}, &buttons);
+    s.rescueAccept = buttons[0];
+    s.rescueRefuse = buttons[1];
 }
 
-void buildNoVideo(engine::World& world, engine::Node* canvas, RaceScreen& s) {
-    s.noVideo = screen(world, "NoVideo", canvas, {0.0f, 0.0f, 0.0f, 0.5f});
-    engine::Node* box = centred(world, "Box", s.noVideo, kCentre, {0, 0}, {700, 340});
-    fill(box, kPanel, true);
-    textWidget(world, "Title", box, kTop, {0, -50}, {640, 60}, "no_video.title", 40);
-    textWidget(world, "Body", box, kCentre, {0, 10}, {620, 100}, "no_video.body", 30);
-    s.noVideoOk = button(world, "OkBTN", s.noVideo, kCentre, {0, -110}, {240, 70}, "common.ok");
+void buildTrialPrompt(LayoutBuilder& b, RaceScreen& s) {
+    std::vector<engine::Button*> buttons;
+    s.trialBikePurchasePrompt = prompt(b, "TrialPrompt", "trial.title", "Offer", "trial.offer",
+                                       {{"BuyBTN", "trial.buy"}, {"CloseBTN", "common.close"}}, &buttons);
+    s.trialBuy = buttons[0];
+    s.trialClose = buttons[1];
+}
+
+void buildNoVideo(LayoutBuilder& b, RaceScreen& s) {
+    std::vector<engine::Button*> buttons;
+    s.noVideo = prompt(b, "NoVideo", "no_video.title", "Body", "no_video.body", {{"OkBTN", "common.ok"}}, &buttons);
+    s.noVideoOk = buttons[0];
     s.noVideo->setActive(false);
 }
 
-// Two headings, shown by the outcome.
-void headings(engine::World& world, engine::Node* page, vec2 at, engine::Node*& won, engine::Node*& lost) {
-    won = centred(world, "WonHeading", page, kTop, at, {700, 90});
-    label(won, "results.won", 64)->colour = kGold;
-    lost = centred(world, "LostHeading", page, kTop, at, {700, 90});
-    label(lost, "results.lost", 64)->colour = {0.85f, 0.3f, 0.25f, 1.0f};
+// Two headings, shown by the outcome, in the HUD palette's colours.
+void headings(LayoutBuilder& b, const std::string& page, engine::Node*& won, engine::Node*& lost) {
+    engine::Text* wonText = b.text(page + "/WonHeading", "results.won");
+    wonText->colour = HudPalette::standard().wonHeading;
+    won = &wonText->node();
+    engine::Text* lostText = b.text(page + "/LostHeading", "results.lost");
+    lostText->colour = HudPalette::standard().loss;
+    lost = &lostText->node();
 }
 
-void buildResultsFirstPage(engine::World& world, engine::Node* screenNode, RaceScreen& s) {
-    engine::Node* page = world.createNode("Page1", screenNode);
-    page->addComponent<engine::RectTransform>()->setStretch();
-    headings(world, page, {0, -90}, s.screen1WonHeading, s.screen1LostHeading);
-
-    s.raceScreen1 = centred(world, "RaceScreen1", page, kCentre, {0, 20}, {520, 300});
-    engine::Node* circle = centred(world, "Circle", s.raceScreen1, kCentre, {0, 0}, {260, 260});
-    s.screen2Circle = fill(circle, {1.0f, 1.0f, 1.0f, 0.18f});
-    {
-        auto disc = std::make_shared<engine::Bitmap>(128, 128);
-        for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 128; ++x) {
-                const float dx = static_cast<float>(x) - 63.5f, dy = static_cast<float>(y) - 63.5f;
-                const float a = engine::mathf::clamp01(63.0f - std::sqrt(dx * dx + dy * dy));
-                disc->setPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(std::lround(a * 255.0f))});
-            }
-        s.screen2Circle->picture = disc;
-    }
-    textWidget(world, "Caption", s.raceScreen1, kCentre, {0, 90}, {300, 40}, "results.place", 28);
-    s.racePositionScr1Text = textWidget(world, "RacePosition", s.raceScreen1, kCentre, {0, -10}, {240, 150}, "", 120);
-
-    s.cpScreen1 = centred(world, "CPScreen1", page, kCentre, {0, 20}, {760, 300});
-    textWidget(world, "Caption", s.cpScreen1, kCentre, {0, 100}, {500, 40}, "results.time_left", 28);
-    s.cpExtraTimeText = textWidget(world, "ExtraTime", s.cpScreen1, kCentre, {0, 20}, {500, 110}, "", 90);
-    s.cpRemarkText = textWidget(world, "Remark", s.cpScreen1, kCentre, {0, -90}, {760, 50}, "", 30);
-
-    s.nextButtonFirst = button(world, "NextBTN", page, {0.5f, 0.0f}, {140, 80}, {240, 80}, "common.continue");
-    s.nextButtonSecond = button(world, "SkipBTN", page, {0.5f, 0.0f}, {-140, 80}, {240, 80}, "results.next_race");
+// A soft white disc behind the place on the first page.
+std::shared_ptr<engine::Bitmap> circlePicture() {
+    auto disc = std::make_shared<engine::Bitmap>(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const float dx = static_cast<float>(x) - 63.5f, dy = static_cast<float>(y) - 63.5f;
+            const float a = engine::mathf::clamp01(63.0f - std::sqrt(dx * dx + dy * dy));
+            disc->setPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(std::lround(a * 255.0f))});
+        }
+    return disc;
 }
 
-void buildResultsSecondPage(engine::World& world, engine::Node* screenNode, RaceScreen& s) {
-    engine::Node* page = world.createNode("Page2", screenNode);
-    page->addComponent<engine::RectTransform>()->setStretch();
-    headings(world, page, {0, -70}, s.wonHeading, s.lostHeading);
-    s.victoryText = textWidget(world, "VictoryText", page, kTop, {0, -140}, {600, 50}, "", 36);
+void buildResultsFirstPage(LayoutBuilder& b, RaceScreen& s) {
+    b.node("GameOver/Page1");
+    headings(b, "GameOver/Page1", s.screen1WonHeading, s.screen1LostHeading);
 
-    engine::Node* position = centred(world, "Position", page, kTop, {-420, -250}, {220, 120});
-    s.positionText = textWidget(world, "Value", position, kCentre, {-20, 0}, {120, 120}, "", 96);
-    s.positionExtensionText = textWidget(world, "Suffix", position, kCentre, {62, 20}, {60, 50}, "", 36);
+    s.raceScreen1 = b.node("GameOver/Page1/RaceScreen1");
+    s.screen2Circle = b.image("GameOver/Page1/RaceScreen1/Circle");
+    s.screen2Circle->picture = circlePicture();
+    b.text("GameOver/Page1/RaceScreen1/Caption", "results.place");
+    s.racePositionScr1Text = b.text("GameOver/Page1/RaceScreen1/RacePosition");
 
-    engine::Node* starRow = centred(world, "Stars", page, kTop, {-420, -390}, {330, 110});
+    s.cpScreen1 = b.node("GameOver/Page1/CPScreen1");
+    b.text("GameOver/Page1/CPScreen1/Caption", "results.time_left");
+    s.cpExtraTimeText = b.text("GameOver/Page1/CPScreen1/ExtraTime");
+    s.cpRemarkText = b.text("GameOver/Page1/CPScreen1/Remark");
+
+    s.nextButtonFirst = b.button("GameOver/Page1/NextBTN", "common.continue");
+    s.nextButtonSecond = b.button("GameOver/Page1/SkipBTN", "results.next_race");
+}
+
+void buildResultsSecondPage(LayoutBuilder& b, RaceScreen& s) {
+    engine::Node* page = b.node("GameOver/Page2");
+    headings(b, "GameOver/Page2", s.wonHeading, s.lostHeading);
+    s.victoryText = b.text("GameOver/Page2/VictoryText");
+
+    b.node("GameOver/Page2/Position");
+    s.positionText = b.text("GameOver/Page2/Position/Value");
+    s.positionExtensionText = b.text("GameOver/Page2/Position/Suffix");
+
+    engine::Node* starRow = b.node("GameOver/Page2/Stars");
     auto emptyStar = starPicture(96, {90, 90, 100, 255});
     s.starComplete = starPicture(96, {255, 210, 50, 255});
     for (int i = 0; i < 3; ++i) {
-        engine::Node* star =
-            centred(world, "Star" + std::to_string(i + 1), starRow, kCentre, {-110.0f + 110.0f * i, 0}, {100, 100});
-        engine::Image* image = fill(star, glm::vec4(1.0f));
+        const std::string path = "GameOver/Page2/Stars/Star*";
+        engine::Image* image = fill(b.node(path, starRow, "Star" + std::to_string(i + 1), i), b.at(path).colourOf(i));
         image->picture = emptyStar;
         image->preserveAspect = true;
         s.stars[static_cast<std::size_t>(i)] = image;
     }
 
     // No backdrop: a checkpoint race leaves the table empty.
-    engine::Node* rows = centred(world, "Rows", page, kTop, {140, -300}, {620, 250});
+    engine::Node* rows = b.node("GameOver/Page2/Rows");
     for (int i = 0; i < 4; ++i) {
-        const float y = 90.0f - 60.0f * static_cast<float>(i);
-        s.rankTexts[static_cast<std::size_t>(i)] =
-            textWidget(world, "Rank" + std::to_string(i + 1), rows, kCentre, {-110, y}, {360, 54}, "", 30,
-                       engine::TextAlignment::MiddleLeft);
-        s.timingTexts[static_cast<std::size_t>(i)] =
-            textWidget(world, "Timing" + std::to_string(i + 1), rows, kCentre, {190, y}, {220, 54}, "", 30,
-                       engine::TextAlignment::MiddleRight);
+        const std::string n = std::to_string(i + 1);
+        s.rankTexts[static_cast<std::size_t>(i)] = b.text("GameOver/Page2/Rows/Rank*", rows, "Rank" + n, "", i);
+        s.timingTexts[static_cast<std::size_t>(i)] = b.text("GameOver/Page2/Rows/Timing*", rows, "Timing" + n, "", i);
     }
 
-    engine::Node* rewards = centred(world, "Rewards", page, kTop, {140, -500}, {620, 120});
-    const auto rewardLine = [&](const char* name, const char* caption, float y) {
-        textWidget(world, std::string(name) + "Caption", rewards, kCentre, {-150, y}, {300, 40}, caption, 28,
-                   engine::TextAlignment::MiddleLeft);
-        return textWidget(world, name, rewards, kCentre, {170, y}, {240, 40}, "", 30,
-                          engine::TextAlignment::MiddleRight);
+    b.node("GameOver/Page2/Rewards");
+    const auto rewardLine = [&](const std::string& name, const char* caption) {
+        b.text("GameOver/Page2/Rewards/" + name + "Caption", caption);
+        return b.text("GameOver/Page2/Rewards/" + name);
     };
-    s.levelRewardText = rewardLine("LevelReward", "results.race_reward", 40);
-    s.bonusRewardText = rewardLine("Bonus", "results.stunt_reward", 0);
-    s.totalText = rewardLine("Total", "results.total", -40);
-    s.totalText->colour = kGold;
+    s.levelRewardText = rewardLine("LevelReward", "results.race_reward");
+    s.bonusRewardText = rewardLine("Bonus", "results.stunt_reward");
+    s.totalText = rewardLine("Total", "results.total");
 
-    s.rewardAdsDoubleBTN =
-        button(world, "DoubleBTN", page, {0.5f, 0.0f}, {-390, 70}, {220, 76}, "results.double", kButtonWarm);
-    s.RetryBTN = button(world, "RetryBTN", page, {0.5f, 0.0f}, {-130, 70}, {220, 76}, "race.retry");
-    s.homeButton = button(world, "HomeBTN", page, {0.5f, 0.0f}, {130, 70}, {220, 76}, "race.home");
-    s.next2BTN = button(world, "NextBTN", page, {0.5f, 0.0f}, {390, 70}, {220, 76}, "results.next_race");
-    s.replayBTN = button(world, "ReplayBTN", page, kTopRight, {-130, -70}, {200, 70}, "replay.watch");
+    s.rewardAdsDoubleBTN = b.button("GameOver/Page2/DoubleBTN", "results.double");
+    s.RetryBTN = b.button("GameOver/Page2/RetryBTN", "race.retry");
+    s.homeButton = b.button("GameOver/Page2/HomeBTN", "race.home");
+    s.next2BTN = b.button("GameOver/Page2/NextBTN", "results.next_race");
+    s.replayBTN = b.button("GameOver/Page2/ReplayBTN", "replay.watch");
 
     // Split times against the ghost: filled in by the race's split clock (replay/race_splits.h).
-    s.splitsTable = centred(world, "Splits", page, kTop, {-420, -560}, {360, 190});
-    for (std::size_t i = 0; i < s.splitTexts.size(); ++i)
-        s.splitTexts[i] = textWidget(world, "Split" + std::to_string(i), s.splitsTable, kCentre,
-                                     {0, 76.0f - 38.0f * static_cast<float>(i)}, {360, 36}, i == 0 ? "replay.splits" : "",
-                                     i == 0 ? 26 : 24);
+    s.splitsTable = b.node("GameOver/Page2/Splits");
+    s.splitTexts[0] = b.text("GameOver/Page2/Splits/Split0", "replay.splits");
+    for (std::size_t i = 1; i < s.splitTexts.size(); ++i)
+        s.splitTexts[i] = b.text("GameOver/Page2/Splits/Split*", s.splitsTable, "Split" + std::to_string(i), "",
+                                 static_cast<int>(i) - 1);
     page->setActive(false);  // the second page comes with "Game_Complete_UI"
 }
 
-void buildResults(engine::World& world, engine::Node* canvas, RaceScreen& s) {
-    s.gameOverScreen = screen(world, "GameOver", canvas, {0.0f, 0.0f, 0.0f, 0.35f});
-    buildResultsFirstPage(world, s.gameOverScreen, s);
-    buildResultsSecondPage(world, s.gameOverScreen, s);
+void buildResults(LayoutBuilder& b, RaceScreen& s) {
+    s.gameOverScreen = &b.fill("GameOver", true)->node();
+    buildResultsFirstPage(b, s);
+    buildResultsSecondPage(b, s);
     s.transitionAnimation = s.gameOverScreen->addComponent<engine::Animator>();
     s.transitionAnimation->updateMode = engine::AnimatorUpdateMode::Unscaled;
     s.transitionAnimation->setController(resultsController());
 }
 
-void buildTrialPrompt(engine::World& world, engine::Node* canvas, RaceScreen& s) {
-    s.trialBikePurchasePrompt = screen(world, "TrialPrompt", canvas, {0.0f, 0.0f, 0.0f, 0.6f});
-    engine::Node* box = centred(world, "Box", s.trialBikePurchasePrompt, kCentre, {0, 0}, {700, 360});
-    fill(box, kPanel, true);
-    textWidget(world, "Title", box, kTop, {0, -60}, {640, 60}, "trial.title", 44);
-    textWidget(world, "Offer", box, kCentre, {0, 10}, {640, 50}, "trial.offer", 30);
-    s.trialBuy =
-        button(world, "BuyBTN", s.trialBikePurchasePrompt, kCentre, {-140, -100}, {240, 76}, "trial.buy", kButtonWarm);
-    s.trialClose = button(world, "CloseBTN", s.trialBikePurchasePrompt, kCentre, {140, -100}, {240, 76}, "common.close");
-}
-
-void buildLevelSelection(engine::World& world, engine::Node* canvas, int levelCount, RaceScreen& s) {
-    s.levelSelectionScreen = screen(world, "LevelSelection", canvas);
-    textWidget(world, "Title", s.levelSelectionScreen, kTop, {0, -70}, {800, 70}, "levels.title", 52);
-    constexpr int kColumns = 4;
+void buildLevelSelection(LayoutBuilder& b, int levelCount, RaceScreen& s) {
+    s.levelSelectionScreen = &b.fill("LevelSelection", true)->node();
+    b.text("LevelSelection/Title", "levels.title");
     for (int i = 0; i < levelCount; ++i) {
-        const int row = i / kColumns, column = i % kColumns;
-        const vec2 at{-375.0f + 250.0f * static_cast<float>(column), 160.0f - 110.0f * static_cast<float>(row)};
         const char* caption = i % 2 == 1 ? "levels.checkpoint_level" : "levels.sprint_level";
-        engine::Button* b = button(world, "Level_" + std::to_string(i), s.levelSelectionScreen, kCentre, at,
-                                   {230, 90}, caption, i % 2 == 1 ? kButtonWarm : kButton, 26);
-        b->node().find("Label")->getComponent<engine::Text>()->setTextId(caption, {{"number", std::to_string(i + 1)}});
-        s.levelButtons.push_back(b);
+        engine::Button* button =
+            b.button("LevelSelection/Level_*", s.levelSelectionScreen, "Level_" + std::to_string(i), caption, i);
+        button->node().find("Label")->getComponent<engine::Text>()->setTextId(caption,
+                                                                               {{"number", std::to_string(i + 1)}});
+        s.levelButtons.push_back(button);
     }
 }
 
 }  // namespace
 
-RaceScreen buildRaceScreen(engine::World& world, int levelCount, int riders, engine::Node* parent) {
+std::span<const WidgetSpec> raceScreenWidgets() { return kWidgets; }
+
+RaceScreen buildRaceScreen(engine::World& world, int levelCount, const ScreenLayout& layout, int riders,
+                           engine::Node* parent) {
     RaceScreen s;
     s.canvas = world.createNode("Canvas", parent);
     auto* canvas = s.canvas->addComponent<engine::Canvas>();
     canvas->referenceResolution = {1280.0f, 720.0f};
     canvas->matchWidthOrHeight = 0.5f;
+    LayoutBuilder b(world, layout, s.canvas);
     // Later siblings draw over earlier ones and take the pointer first.
-    buildCountdown(world, s.canvas, s);
-    buildRaceControls(world, s.canvas, riders, s);
-    s.ghostSplit = textWidget(world, "GhostSplit", s.canvas, kTop, {0, -170}, {320, 80}, "", 60);
-    buildRescueScreen(world, s.canvas, s);
-    buildResults(world, s.canvas, s);
-    buildTrialPrompt(world, s.canvas, s);
-    buildNoVideo(world, s.canvas, s);
-    buildPauseMenu(world, s.canvas, s);
-    buildLevelSelection(world, s.canvas, levelCount, s);
+    buildCountdown(b, s);
+    buildRaceControls(world, b, riders, s);
+    s.ghostSplit = b.text("GhostSplit");
+    buildRescueScreen(b, s);
+    buildResults(b, s);
+    buildTrialPrompt(b, s);
+    buildNoVideo(b, s);
+    buildPauseMenu(b, s);
+    buildLevelSelection(b, levelCount, s);
     return s;
 }
 

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "content/loaders/screen_layout_file.h"
 #include "content/screens/race_dashboard.h"
 
 namespace engine {
@@ -139,6 +141,10 @@ struct RaceScreen {
 // Every panel but the countdown starts shown, as
 // a scene is authored (the race controller hides what it must at set-up); the pause menu
 // starts hidden.
-RaceScreen buildRaceScreen(engine::World& world, int levelCount, int riders = 3, engine::Node* parent = nullptr);
+// Where each widget sits and how it looks comes from `layout` (data/layouts/race.json), which
+// lists exactly raceScreenWidgets().
+RaceScreen buildRaceScreen(engine::World& world, int levelCount, const ScreenLayout& layout, int riders = 3,
+                           engine::Node* parent = nullptr);
+std::span<const WidgetSpec> raceScreenWidgets();
 
 }  // namespace content
