@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -10,6 +11,9 @@
 #include "content/screens/race_screen.h"
 #include "engine/node.h"
 #include "engine/scene_manager.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "shipped_layouts.h"
 #include "engine/world.h"
 
 namespace {
@@ -51,6 +55,37 @@ TEST(ScreenLayouts, EachBuilderAsksForExactlyTheWidgetsItsFileMustList) {
     for (const char* path : {"BikeUI/Clock", "BikeUI/ProgressBar/EnemyKnob_2", "GameOver/Page2/Rows/Timing4",
                              "GameOver/Page2/Splits/Split4", "RescueScreen/AcceptBTN/Label", "LevelSelection/Level_11"})
         EXPECT_NE(race.canvas->find(path), nullptr) << path;
+}
+
+// The splits table of the second results page sat on the double-reward button: its last line
+// ran under the button's caption.
+TEST(ScreenLayouts, TheResultsSplitsStayClearOfTheStarsAndTheButtons) {
+    engine::World world;
+    world.scenes().registerScene("Screens", [](engine::SceneBuild&) {});
+    world.scenes().loadScene("Screens");
+    engine::UiSystem ui(world);
+    ui.setDrawingEnabled(false);
+    const content::RaceScreen race = content::buildRaceScreen(world, 1, shippedLayouts().race);
+    const engine::Node* page = race.canvas->find("GameOver/Page2");
+    const auto box = [&](const char* path) {
+        const engine::Node* n = page->find(path);
+        EXPECT_NE(n, nullptr) << path;
+        const std::optional<engine::UiRect> r = n ? ui.rectOf(*n) : std::nullopt;
+        EXPECT_TRUE(r.has_value()) << path;
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        if (r)
+            for (const glm::vec2 c : r->canvasCorners()) {
+                lo = glm::min(lo, c);
+                hi = glm::max(hi, c);
+            }
+        return std::pair{lo, hi};
+    };
+    const auto overlap = [](std::pair<glm::vec2, glm::vec2> a, std::pair<glm::vec2, glm::vec2> b) {
+        return a.first.x < b.second.x && b.first.x < a.second.x && a.first.y < b.second.y && b.first.y < a.second.y;
+    };
+    for (const char* split : {"Splits/Split0", "Splits/Split1", "Splits/Split4"})
+        for (const char* other : {"DoubleBTN", "RetryBTN", "Stars/Star1", "Stars/Star2"})
+            EXPECT_FALSE(overlap(box(split), box(other))) << split << " and " << other;
 }
 
 }  // namespace
