@@ -201,6 +201,7 @@ Result measure(World& world, SdlWindowHost& host, Street& s, int frames) {
         const glm::vec3 lead = s.bikes[1]->position();
         s.camera->node().setPosition(lead + glm::vec3(0, 2.2f, -6.0f));
         s.camera->node().lookAt(lead + glm::vec3(0, 1.0f, 4.0f));
+        if (f == frames - 1) host.renderer().keepNextFrame();  // for a screenshot of the case
         host.endFrame(world);
         glFinish();  // the software renderer may still be drawing; count all of it
         const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -332,6 +333,9 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
         c.graphics.applyTo(host.renderer().settings);
 
         std::vector<double> ms, tickMs;
+        std::vector<long> fragments;
+        long splits = 0;
+        host.renderer().countFragments(true);
         std::vector<int> seen;
         long triangles = 0;
         int calls = 0;
@@ -343,6 +347,7 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
             host.beginFrame(dt);
             world.tick(1.0f / 60.0f);
             framePack(cam, bikes);
+            if (f == frames - 1 && !shot.empty()) host.renderer().keepNextFrame();
             const auto ticked = std::chrono::steady_clock::now();
             host.endFrame(world);
             glFinish();
@@ -354,6 +359,9 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
             }
             triangles = host.renderer().stats().triangles;
             calls = host.renderer().stats().drawCalls;
+            if (f >= 0 && host.renderer().stats().opaqueFragments >= 0)
+                fragments.push_back(host.renderer().stats().opaqueFragments);
+            splits += f >= 0 ? host.renderer().stats().splitDraws : 0;
         }
         const double cpu = (processCpuMs() - cpuStart) / frames;
         std::sort(seen.begin(), seen.end());
@@ -367,6 +375,13 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
             host.renderer().stats().litPrograms, seen.front(), seen[seen.size() / 2]);
         std::printf("    ratio to the street reference: median %.2f, cpu %.2f\n", r.median / street.median,
                     cpu / street.cpuPerFrame);
+        if (!fragments.empty()) {
+            std::sort(fragments.begin(), fragments.end());
+            const glm::ivec2 px = host.drawableSize();
+            std::printf("    opaque fragments a frame: median %.2f M for %.2f M pixels; %.1f lit parts a frame\n",
+                        static_cast<double>(fragments[fragments.size() / 2]) / 1e6,
+                        static_cast<double>(px.x) * px.y / 1e6, static_cast<double>(splits) / frames);
+        }
         if (night && time == content::TimeOfDay::Day) dayMedian = r.median;
         if (night && time != content::TimeOfDay::Day)
             std::printf("    night / day at this preset: median %.2f\n", r.median / dayMedian);

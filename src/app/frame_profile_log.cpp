@@ -34,6 +34,7 @@ FrameProfileLog::~FrameProfileLog() { close(); }
 
 std::string FrameProfileLog::open(const std::string& path) {
     path_ = path;
+    opened_ = std::chrono::steady_clock::now();
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_) return "--profile " + path + ": cannot be written (" + std::strerror(errno) + ")";
     return {};
@@ -41,9 +42,10 @@ std::string FrameProfileLog::open(const std::string& path) {
 
 void FrameProfileLog::afterFrame() {
     if (!file_) return;
-    char head[96];
-    std::snprintf(head, sizeof head, "{\"frame\":%ld,\"t\":%.4f", static_cast<long>(world_.time().frameCount()),
-                  world_.time().time());
+    char head[128];
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_).count();
+    std::snprintf(head, sizeof head, "{\"frame\":%ld,\"t\":%.4f,\"wall\":%.4f",
+                  static_cast<long>(world_.time().frameCount()), world_.time().time(), wall);
     std::string line = head;
     appendPhases(line, "tick", world_.profile());
     if (render_) appendPhases(line, "render", *render_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -11,9 +12,10 @@ class World;
 namespace app {
 
 // --profile: one JSON line per frame with the time of each of its phases, in microseconds:
-//   {"frame":12,"t":0.2000,"tick":{"starts":0.4,"fixed_update":3.1,"physics_step.physics":40.2,...},
+//   {"frame":12,"t":0.2000,"wall":0.9512,"tick":{"starts":0.4,"fixed_update":3.1,"physics_step.physics":40.2,...},
 //    "render":{"lights":2.0,"gather":30.5,...}}
-// "tick" holds World::tick's phases (the systems' parts as "moment.system"), "render" the
+// "t" is game time, "wall" the real seconds since the file was opened (after the frame was
+// handed to the window, so successive lines differ by the real frame length); "tick" holds World::tick's phases (the systems' parts as "moment.system"), "render" the
 // renderer's passes (a window run only; they time the issuing of the work, not the GPU).
 class FrameProfileLog {
 public:
@@ -36,6 +38,7 @@ private:
     std::FILE* file_ = nullptr;
     std::string path_;
     std::string error_;
+    std::chrono::steady_clock::time_point opened_;
 };
 
 }  // namespace app

@@ -41,6 +41,7 @@
 #include "engine/log.h"
 #include "engine/main_loop.h"
 #include "engine/node.h"
+#include "engine/render/effects_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_events.h"
 #include "engine/ui/ui_system.h"
@@ -244,6 +245,10 @@ public:
         return true;
     }
     void endFrame(engine::World& world) override {
+        // A picture drawn straight into the window is gone after the swap: keep the one a
+        // screenshot is due on.
+        for (const Shot& shot : shots_)
+            if (!shot.taken && world.time().time() >= shot.at) window_.renderer().keepNextFrame();
         window_.endFrame(world);
         control_.afterFrame();
         const double now = world.time().time();
@@ -310,6 +315,7 @@ std::string checkRaceChoices(const LaunchOptions& o, const content::GameData& da
 void setUpDisplay(engine::World& world, engine::SdlWindowHost& window, content::GameData& data,
                   platform::KeyValueStore& store, const LaunchOptions& options, bool scripted) {
     world.services().set<engine::DisplayControl>(&window);
+    world.services().set<engine::EffectsSettings>(&window.effects());
     if (!options.screenshots.empty()) return;
     if (const auto display = shell::settings::loadDisplay(store)) window.applyDisplay(*display);
     const bool firstStart = shell::settings::benchmarkRecord(store).empty();

@@ -8,6 +8,7 @@
 #include "bike/wheel_skidmarks.h"
 #include "engine/node.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/render/effects_settings.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/world.h"
@@ -23,6 +24,7 @@ std::size_t slot(std::int32_t runningNumber, std::int32_t size) {
 }  // namespace
 
 void Skidmarks::awake() {
+    fitBudget();
     // A ring of at least one section, so a scene's zero never divides by zero.
     maxMarks = std::max(maxMarks, 1);
     skidmarks.assign(static_cast<std::size_t>(maxMarks), markSection{});
@@ -72,7 +74,21 @@ std::int32_t Skidmarks::AddSkidMark(const glm::vec3& pos, const glm::vec3& norma
     return added;
 }
 
+// The graphics setting's budget of sections, when the world has one (a window run).
+void Skidmarks::fitBudget() {
+    const engine::EffectsSettings* e = world().services().get<engine::EffectsSettings>();
+    if (e) maxMarks = std::clamp(e->markSections, 1, 1 << 16);
+}
+
 void Skidmarks::lateUpdate() {
+    // A changed budget starts a fresh ring: the marks laid so far fade at once, new ones
+    // continue from their wheels' last sections as usual.
+    if (const std::int32_t before = maxMarks; (fitBudget(), maxMarks != before)) {
+        markSection cleared;
+        cleared.lastIndex = -1;
+        skidmarks.assign(static_cast<std::size_t>(maxMarks), cleared);
+        updated = true;
+    }
     if (!skidmake) handOutWheelComponents();
     skidmake = true;
     if (!updated) return;

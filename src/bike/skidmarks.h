@@ -29,7 +29,7 @@ public:
         std::int32_t lastIndex = 0;  // running number of the previous section of this mark; -1 starts one
     };
 
-    std::int32_t maxMarks = 1024;  // sections held
+    std::int32_t maxMarks = 1024;  // sections held; the world's engine::EffectsSettings::markSections when it has one
     float markWidth = 0.275f;      // metres
     float groundOffset = 0.02f;    // metres above the ground along its normal
     float minDistance = 0.1f;      // metres between sections (kept for the scene; not used)
@@ -53,6 +53,7 @@ public:
 
 private:
     void handOutWheelComponents();
+    void fitBudget();
 
     std::int32_t indexShift = 0;  // kept for the scene; not used
     std::int32_t numMarks = 0;    // sections added so far, never wrapped

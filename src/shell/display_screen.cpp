@@ -23,6 +23,10 @@ namespace {
 
 constexpr std::array<int, 5> kFrameCaps = {0, 30, 60, 120, 144};
 constexpr std::array<int, 3> kShadowMaps = {512, 1024, 2048};
+constexpr std::array<float, 4> kDrawDistances = {220.0f, 320.0f, 450.0f, 1000.0f};  // 1000: as far as the street goes
+constexpr std::array<int, 5> kAnisotropy = {1, 2, 4, 8, 16};
+constexpr std::array<int, 4> kParticles = {25, 50, 75, 100};
+constexpr std::array<int, 4> kSkidMarks = {256, 512, 1024, 2048};
 
 template <class T, std::size_t N>
 T nextOf(const std::array<T, N>& choices, T current) {
@@ -134,6 +138,34 @@ void Display_Screen::TogglePostFilters() {
     store(s);
 }
 
+void Display_Screen::NextDrawDistance() {
+    State s = current();
+    s.graphics.drawDistance = nextOf(kDrawDistances, s.graphics.drawDistance);
+    s.graphics.preset = engine::GraphicsPreset::Custom;
+    store(s);
+}
+
+void Display_Screen::NextAnisotropy() {
+    State s = current();
+    s.graphics.anisotropy = nextOf(kAnisotropy, s.graphics.anisotropy);
+    s.graphics.preset = engine::GraphicsPreset::Custom;
+    store(s);
+}
+
+void Display_Screen::NextParticles() {
+    State s = current();
+    s.graphics.particlesPercent = nextOf(kParticles, s.graphics.particlesPercent);
+    s.graphics.preset = engine::GraphicsPreset::Custom;
+    store(s);
+}
+
+void Display_Screen::NextSkidMarks() {
+    State s = current();
+    s.graphics.skidMarkSections = nextOf(kSkidMarks, s.graphics.skidMarkSections);
+    s.graphics.preset = engine::GraphicsPreset::Custom;
+    store(s);
+}
+
 void Display_Screen::refresh() {
     const State s = current();
     const auto set = [](const engine::Weak<engine::Text>& t, const std::string& text) {
@@ -154,6 +186,16 @@ void Display_Screen::refresh() {
     setId(shadowsValue, s.graphics.shadows ? "settings.on" : "settings.off");
     set(shadowMapValue, std::to_string(s.graphics.shadowMapSize));
     setId(postFiltersValue, s.graphics.postFilters ? "settings.on" : "settings.off");
+    if (s.graphics.drawDistance >= kDrawDistances.back())
+        setId(drawDistanceValue, "display.draw_full");
+    else
+        set(drawDistanceValue, std::to_string(static_cast<int>(s.graphics.drawDistance)) + " m");
+    if (s.graphics.anisotropy <= 1)
+        setId(anisotropyValue, "settings.off");
+    else
+        set(anisotropyValue, std::to_string(s.graphics.anisotropy) + "x");
+    set(particlesValue, std::to_string(s.graphics.particlesPercent) + "%");
+    set(skidMarksValue, std::to_string(s.graphics.skidMarkSections));
     if (engine::Text* t = benchmark.get()) {
         const platform::KeyValueStore* kv = world().services().get<platform::KeyValueStore>();
         const std::string record = kv ? st::benchmarkRecord(*kv) : std::string();

@@ -10,7 +10,8 @@ class Text;
 
 // The display and graphics screen: window mode, resolution (the screen's own list), vsync,
 // frame cap and render scale; the graphics preset (low, medium, high; "custom" once one of
-// its values is changed), shadows, shadow resolution and post filters; and what the first
+// its values is changed), shadows, shadow resolution, post filters, draw distance,
+// anisotropic filtering, particles and skid-mark length; and what the first
 // start's self-benchmark chose. Each change is stored and applied to the window at once (a
 // run without a window only stores it).
 class Display_Screen : public engine::Component {
@@ -18,6 +19,7 @@ public:
     engine::Weak<engine::Node> panel;
     engine::Weak<engine::Text> modeValue, resolutionValue, vsyncValue, frameCapValue, renderScaleValue;
     engine::Weak<engine::Text> presetValue, shadowsValue, shadowMapValue, postFiltersValue, benchmark;
+    engine::Weak<engine::Text> drawDistanceValue, anisotropyValue, particlesValue, skidMarksValue;
 
     void start() override;
     void Open();
@@ -31,6 +33,10 @@ public:
     void ToggleShadows();
     void NextShadowMap();
     void TogglePostFilters();
+    void NextDrawDistance();
+    void NextAnisotropy();
+    void NextParticles();
+    void NextSkidMarks();
 
 private:
     struct State;

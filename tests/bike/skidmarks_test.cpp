@@ -6,6 +6,7 @@
 
 #include "bike/skidmarks.h"
 #include "engine/node.h"
+#include "engine/render/effects_settings.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/world.h"
@@ -98,6 +99,27 @@ TEST(Skidmarks, TheRingBufferForgetsTheOldestSectionsAndTheQuadsReachingBackToTh
     float oldest = 1e9f;
     for (const glm::vec3& p : m.positions()) oldest = std::min(oldest, p.z);
     EXPECT_GT(oldest, 0.15f);  // nothing reaches back to where section 0 lay, nor section 1
+}
+
+TEST(Skidmarks, TheGraphicsSettingsBudgetSizesTheRingAndAChangeStartsAFreshOne) {
+    engine::World world;
+    engine::EffectsSettings effects;
+    effects.markSections = 256;
+    world.services().set<engine::EffectsSettings>(&effects);
+    auto* marks = world.createNode("Skidmarks")->addComponent<Skidmarks>();
+    EXPECT_EQ(marks->maxMarks, 256);
+    int last = -1;
+    for (int i = 0; i < 300; ++i) last = marks->AddSkidMark({0, 0, 0.1f * i}, kUp, 0.5f, last);
+    world.tick(0.02f);
+    EXPECT_EQ(marks->mesh()->vertexCount(), 4u * 254u);  // the ring holds 256 sections, no more
+
+    effects.markSections = 128;  // the player picks a shorter length mid-race
+    world.tick(0.02f);
+    EXPECT_EQ(marks->maxMarks, 128);
+    EXPECT_EQ(marks->mesh()->vertexCount(), 0u);
+    last = marks->AddSkidMark({0, 0, 40.0f}, kUp, 0.5f, marks->AddSkidMark({0, 0, 39.9f}, kUp, 0.5f, -1));
+    world.tick(0.02f);
+    EXPECT_EQ(marks->mesh()->vertexCount(), 4u);
 }
 
 TEST(Skidmarks, ItDrawsInWorldCoordinatesAndRebuildsOnlyAfterAChange) {

@@ -232,6 +232,17 @@ TEST_F(SettingsMenu, TheDisplayScreenShowsTheBenchmarksChoiceAndChangesThePreset
     click("DisplayScreen/ShadowsBTN");  // a value of its own makes it custom
     EXPECT_EQ(text("DisplayScreen/PresetBTN/Value"), "自定义");
     EXPECT_NE(store_.getString("SET_Graphics").find("preset=custom shadows=0"), std::string::npos);
+    // The newer knobs: each press moves to its next choice, shown and stored.
+    click("DisplayScreen/DrawDistanceBTN");  // custom's full reach wraps round to the shortest
+    EXPECT_EQ(text("DisplayScreen/DrawDistanceBTN/Value"), "220 m");
+    click("DisplayScreen/ParticlesBTN");
+    EXPECT_EQ(text("DisplayScreen/ParticlesBTN/Value"), "25%");
+    click("DisplayScreen/SkidMarksBTN");
+    EXPECT_EQ(text("DisplayScreen/SkidMarksBTN/Value"), "2048");
+    click("DisplayScreen/AnisotropyBTN");
+    EXPECT_EQ(text("DisplayScreen/AnisotropyBTN/Value"), "16x");
+    EXPECT_NE(store_.getString("SET_Graphics").find("drawdist=220 particles=25 skids=2048 aniso=16"), std::string::npos)
+        << store_.getString("SET_Graphics");
     click("DisplayScreen/RenderScale/MinusBTN");
     EXPECT_NE(store_.getString("SET_Display").find("scale=90"), std::string::npos) << store_.getString("SET_Display");
     press(Key::Escape);

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "engine/render/camera.h"
 #include "engine/render/graphics_settings.h"
 #include "engine/window/display_settings.h"
 #include "game_binary.h"
@@ -24,9 +25,20 @@ TEST_F(DisplayWindow, APresetsSettingsReachTheRenderer) {
     EXPECT_TRUE(r.shadows);
     EXPECT_EQ(r.shadowMapSize, 1024);
     EXPECT_EQ(r.shadowDistance, 50.0f);
+    EXPECT_EQ(r.drawDistance, 320.0f);
+    EXPECT_EQ(r.anisotropy, 4);
+    EXPECT_EQ(host->effects().particleScale, 0.75f);
+    EXPECT_EQ(host->effects().markSections, 512);
     host->applyGraphics(engine::GraphicsSettings::of(engine::GraphicsPreset::High));
     EXPECT_EQ(r.shadowMapSize, 2048);
     EXPECT_TRUE(r.postFilters);
+    EXPECT_EQ(host->effects().particleScale, 1.0f);
+    EXPECT_EQ(host->effects().markSections, 1024);
+    // The renderer gives surface textures what the driver allows of the asked filtering.
+    world.createNode("Camera")->addComponent<engine::Camera>();
+    frames(1);
+    EXPECT_GE(host->renderer().stats().anisotropy, 1.0f);
+    EXPECT_LE(host->renderer().stats().anisotropy, 8.0f);
 }
 
 TEST_F(DisplayWindow, RenderScaleDrawsASmallerPictureAndTheScreenListsItsModes) {
@@ -58,7 +70,12 @@ TEST(DisplaySettingsText, RoundTripsAndBadTextSaysWhy) {
         EXPECT_FALSE(engine::DisplaySettings::parse(bad, error)) << bad;
     const auto g = engine::GraphicsSettings::of(engine::GraphicsPreset::Medium);
     EXPECT_EQ(engine::GraphicsSettings::parse(g.text(), error), g) << error;
-    EXPECT_FALSE(engine::GraphicsSettings::parse("preset=ultra", error));
+    for (const char* bad : {"preset=ultra", "drawdist=50", "particles=10", "skids=1.5", "aniso=32", "aniso=x"})
+        EXPECT_FALSE(engine::GraphicsSettings::parse(bad, error)) << bad;
+    // A record stored before the newer settings existed keeps its preset's values for them.
+    const auto old = engine::GraphicsSettings::parse("preset=low shadows=0 shadowmap=512 shadowdist=40 post=0", error);
+    ASSERT_TRUE(old) << error;
+    EXPECT_EQ(*old, engine::GraphicsSettings::of(engine::GraphicsPreset::Low));
 }
 
 TEST(SelfBenchmark, TheFirstPlainStartChoosesAPresetStoresItAndTheNextStartDoesNotRepeatIt) {

@@ -85,6 +85,7 @@ protected:
         std::string error;
         host = engine::SdlWindowHost::create(def, input, pointers, error);
         ASSERT_TRUE(host) << error;
+        host->renderer().keepFrames(true);  // the tests read every picture back
         world.services().set<engine::Input>(&input);
         world.services().set<engine::PointerInput>(&pointers);
     }

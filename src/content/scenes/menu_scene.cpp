@@ -238,6 +238,10 @@ Controls_Screen* addSettingsScreens(engine::World& world, const MenuScreens& s) 
     display->shadowsValue = d.shadowsValue;
     display->shadowMapValue = d.shadowMapValue;
     display->postFiltersValue = d.postFiltersValue;
+    display->drawDistanceValue = d.drawDistanceValue;
+    display->anisotropyValue = d.anisotropyValue;
+    display->particlesValue = d.particlesValue;
+    display->skidMarksValue = d.skidMarksValue;
     display->benchmark = d.benchmark;
     bind(d.mode, display, [](Display_Screen& x) { x.NextMode(); });
     bind(d.resolution, display, [](Display_Screen& x) { x.NextResolution(); });
@@ -249,6 +253,10 @@ Controls_Screen* addSettingsScreens(engine::World& world, const MenuScreens& s) 
     bind(d.shadows, display, [](Display_Screen& x) { x.ToggleShadows(); });
     bind(d.shadowMap, display, [](Display_Screen& x) { x.NextShadowMap(); });
     bind(d.postFilters, display, [](Display_Screen& x) { x.TogglePostFilters(); });
+    bind(d.drawDistance, display, [](Display_Screen& x) { x.NextDrawDistance(); });
+    bind(d.anisotropy, display, [](Display_Screen& x) { x.NextAnisotropy(); });
+    bind(d.particles, display, [](Display_Screen& x) { x.NextParticles(); });
+    bind(d.skidMarks, display, [](Display_Screen& x) { x.NextSkidMarks(); });
     bind(d.back, display, [](Display_Screen& x) { x.Back(); });
     bind(s.displayButton, display, [](Display_Screen& x) { x.Open(); });
     return controls;

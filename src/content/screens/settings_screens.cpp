@@ -129,20 +129,25 @@ OptionsScreenWidgets buildOptionsScreen(engine::World& world, engine::Node* canv
 
 DisplayScreenWidgets buildDisplayScreen(engine::World& world, engine::Node* canvas) {
     DisplayScreenWidgets w;
-    w.panel = panelScreen(world, "DisplayScreen", canvas, {1180, 600}, "display.title");
+    w.panel = panelScreen(world, "DisplayScreen", canvas, {1180, 680}, "display.title");
     constexpr float kLeftX = -290.0f, kRightX = 290.0f;
-    const auto y = [](int row) { return 190.0f - 56.0f * static_cast<float>(row); };
+    const auto y = [](int row) { return 220.0f - 56.0f * static_cast<float>(row); };
     w.mode = toggleRow(world, "ModeBTN", w.panel, {kLeftX, y(0)}, "display.mode", w.modeValue);
     w.resolution = toggleRow(world, "ResolutionBTN", w.panel, {kLeftX, y(1)}, "display.resolution", w.resolutionValue);
     w.vsync = toggleRow(world, "VsyncBTN", w.panel, {kLeftX, y(2)}, "display.vsync", w.vsyncValue);
     w.frameCap = toggleRow(world, "FrameCapBTN", w.panel, {kLeftX, y(3)}, "display.frame_cap", w.frameCapValue);
     w.renderScale = stepper(world, "RenderScale", w.panel, {kLeftX, y(4)}, "display.render_scale");
+    w.drawDistance = toggleRow(world, "DrawDistanceBTN", w.panel, {kLeftX, y(5)}, "display.draw_distance",
+                               w.drawDistanceValue);
+    w.anisotropy = toggleRow(world, "AnisotropyBTN", w.panel, {kLeftX, y(6)}, "display.anisotropy", w.anisotropyValue);
     w.preset = toggleRow(world, "PresetBTN", w.panel, {kRightX, y(0)}, "display.preset", w.presetValue);
     w.shadows = toggleRow(world, "ShadowsBTN", w.panel, {kRightX, y(1)}, "display.shadows", w.shadowsValue);
     w.shadowMap = toggleRow(world, "ShadowMapBTN", w.panel, {kRightX, y(2)}, "display.shadow_map", w.shadowMapValue);
     w.postFilters = toggleRow(world, "PostBTN", w.panel, {kRightX, y(3)}, "display.post", w.postFiltersValue);
-    w.benchmark = textWidget(world, "Benchmark", w.panel, kCentre, {kRightX, y(4)}, {520, 44}, "", 20);
-    w.back = button(world, "BackBTN", w.panel, kCentre, {0, -255}, {260, 54}, "common.back", kButton, 24);
+    w.particles = toggleRow(world, "ParticlesBTN", w.panel, {kRightX, y(4)}, "display.particles", w.particlesValue);
+    w.skidMarks = toggleRow(world, "SkidMarksBTN", w.panel, {kRightX, y(5)}, "display.skid_marks", w.skidMarksValue);
+    w.benchmark = textWidget(world, "Benchmark", w.panel, kCentre, {kRightX, y(6)}, {520, 44}, "", 20);
+    w.back = button(world, "BackBTN", w.panel, kCentre, {0, -290}, {260, 54}, "common.back", kButton, 24);
     w.panel->setActive(false);
     return w;
 }

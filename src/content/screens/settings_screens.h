@@ -80,6 +80,9 @@ struct DisplayScreenWidgets {
     engine::Button *preset = nullptr, *shadows = nullptr, *shadowMap = nullptr, *postFilters = nullptr;
     engine::Text *modeValue = nullptr, *resolutionValue = nullptr, *vsyncValue = nullptr, *frameCapValue = nullptr;
     engine::Text *presetValue = nullptr, *shadowsValue = nullptr, *shadowMapValue = nullptr, *postFiltersValue = nullptr;
+    engine::Button *drawDistance = nullptr, *anisotropy = nullptr, *particles = nullptr, *skidMarks = nullptr;
+    engine::Text *drawDistanceValue = nullptr, *anisotropyValue = nullptr, *particlesValue = nullptr,
+                 *skidMarksValue = nullptr;
     Stepper renderScale;
     engine::Text* benchmark = nullptr;  // what the first start's self-benchmark chose
     engine::Button* back = nullptr;

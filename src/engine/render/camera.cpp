@@ -17,9 +17,9 @@ glm::mat4 Camera::viewMatrix() const {
     return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(pose);
 }
 
-glm::mat4 Camera::projectionMatrix() const {
+glm::mat4 Camera::projectionMatrix(float farPlane) const {
     const float nearZ = std::max(nearClip, 1e-4f);
-    const float farZ = std::max(farClip, nearZ * 1.001f);
+    const float farZ = std::max(farPlane, nearZ * 1.001f);
     const float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
     return glm::perspective(glm::radians(fov), std::max(aspect, 1e-4f), nearZ, farZ);
 }

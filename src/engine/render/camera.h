@@ -42,7 +42,9 @@ public:
     // the camera looks down -z as OpenGL expects. Scale of the camera node is ignored.
     glm::mat4 viewMatrix() const;
     // OpenGL clip space (depth -1 .. 1).
-    glm::mat4 projectionMatrix() const;
+    glm::mat4 projectionMatrix() const { return projectionMatrix(farClip); }
+    // The same with another far plane (the renderer's draw distance).
+    glm::mat4 projectionMatrix(float farPlane) const;
     glm::mat4 viewProjectionMatrix() const { return projectionMatrix() * viewMatrix(); }
     // Viewport coordinates of a world point: x 0 (left) .. 1 (right), y 0 (bottom) .. 1 (top),
     // z the distance in metres in front of the camera (negative behind it).

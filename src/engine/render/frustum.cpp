@@ -1,5 +1,7 @@
 #include "engine/render/frustum.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 namespace engine {
@@ -20,6 +22,15 @@ Frustum::Frustum(const glm::mat4& m) {
 bool Frustum::intersectsSphere(const glm::vec3& c, float radius) const {
     for (const glm::vec4& p : planes_)
         if (glm::dot(glm::vec3(p), c) + p.w < -radius) return false;
+    return true;
+}
+
+bool Frustum::intersectsBox(const glm::vec3& c, const glm::mat3& axes) const {
+    for (const glm::vec4& p : planes_) {
+        const glm::vec3 n(p);
+        const float reach = std::abs(glm::dot(n, axes[0])) + std::abs(glm::dot(n, axes[1])) + std::abs(glm::dot(n, axes[2]));
+        if (glm::dot(n, c) + p.w < -reach) return false;
+    }
     return true;
 }
 

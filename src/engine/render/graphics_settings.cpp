@@ -1,7 +1,9 @@
 #include "engine/render/graphics_settings.h"
 
+#include <cmath>
 #include <sstream>
 
+#include "engine/render/effects_settings.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -22,14 +24,14 @@ std::optional<GraphicsPreset> presetFromName(std::string_view name) {
 GraphicsSettings GraphicsSettings::of(GraphicsPreset preset) {
     switch (preset) {
         case GraphicsPreset::Low:
-            return {preset, false, 512, 40.0f, false};
+            return {preset, false, 512, 40.0f, false, 220.0f, 50, 256, 1};
         case GraphicsPreset::Medium:
-            return {preset, true, 1024, 50.0f, true};
+            return {preset, true, 1024, 50.0f, true, 320.0f, 75, 512, 4};
         case GraphicsPreset::High:
         case GraphicsPreset::Custom:
             break;
     }
-    return {preset, true, 2048, 70.0f, true};
+    return {preset, true, 2048, 70.0f, true, 1000.0f, 100, 1024, 8};
 }
 
 void GraphicsSettings::applyTo(RendererSettings& r) const {
@@ -37,17 +39,32 @@ void GraphicsSettings::applyTo(RendererSettings& r) const {
     r.shadowMapSize = shadowMapSize;
     r.shadowDistance = shadowDistance;
     r.postFilters = postFilters;
+    r.drawDistance = drawDistance;
+    r.anisotropy = anisotropy;
+}
+
+void GraphicsSettings::applyTo(EffectsSettings& e) const {
+    e.particleScale = static_cast<float>(particlesPercent) / 100.0f;
+    e.markSections = skidMarkSections;
 }
 
 std::string GraphicsSettings::text() const {
     std::ostringstream out;
     out << "preset=" << presetName(preset) << " shadows=" << (shadows ? 1 : 0) << " shadowmap=" << shadowMapSize
-        << " shadowdist=" << shadowDistance << " post=" << (postFilters ? 1 : 0);
+        << " shadowdist=" << shadowDistance << " post=" << (postFilters ? 1 : 0) << " drawdist=" << drawDistance
+        << " particles=" << particlesPercent << " skids=" << skidMarkSections << " aniso=" << anisotropy;
     return out.str();
 }
 
 std::optional<GraphicsSettings> GraphicsSettings::parse(std::string_view text, std::string& error) {
+    // The preset first, so the values it leaves out are its own.
     GraphicsSettings g;
+    {
+        std::istringstream in{std::string(text)};
+        for (std::string word; in >> word;)
+            if (word.rfind("preset=", 0) == 0)
+                if (const auto p = presetFromName(word.substr(7)); p && *p != GraphicsPreset::Custom) g = of(*p);
+    }
     std::istringstream in{std::string(text)};
     for (std::string word; in >> word;) {
         const auto eq = word.find('=');
@@ -85,6 +102,24 @@ std::optional<GraphicsSettings> GraphicsSettings::parse(std::string_view text, s
                 return std::nullopt;
             }
             g.shadowDistance = *v;
+        } else if (key == "drawdist") {
+            const auto v = number(100, 2000);
+            if (!v) {
+                error = "\"" + word + "\" is not a draw distance of 100 .. 2000 m";
+                return std::nullopt;
+            }
+            g.drawDistance = *v;
+        } else if (key == "particles" || key == "skids" || key == "aniso") {
+            const float lo = key == "particles" ? 25 : key == "skids" ? 128 : 1;
+            const float hi = key == "particles" ? 100 : key == "skids" ? 4096 : 16;
+            const auto v = number(lo, hi);
+            if (!v || *v != std::floor(*v)) {
+                error = "\"" + word + "\" is not a whole number of " + std::to_string(static_cast<int>(lo)) + " .. " +
+                        std::to_string(static_cast<int>(hi));
+                return std::nullopt;
+            }
+            (key == "particles" ? g.particlesPercent : key == "skids" ? g.skidMarkSections : g.anisotropy) =
+                static_cast<int>(*v);
         } else {
             error = "\"" + word + "\" is not a graphics setting";
             return std::nullopt;

@@ -19,6 +19,7 @@ struct LitVariant {
     bool shadows = false;  // samples the sun's shadow map
     bool lights = false;   // point and spot lights (up to shaders::kMaxLightsPerDraw, counted by a uniform)
     FogMode fog = FogMode::None;
+    bool fogOnly = false;  // the whole mesh lies beyond the linear fog's end: every pixel is the fog colour
     bool twoSided = false;
 
     // A number that tells variants apart (for the cache).

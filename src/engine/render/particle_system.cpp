@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/node.h"
+#include "engine/render/effects_settings.h"
 #include "engine/time.h"
 #include "engine/world.h"
 
@@ -25,7 +26,19 @@ void ParticleSystem::awake() {
 
 void ParticleSystem::lateUpdate() { simulate(time().deltaTime()); }
 
+float ParticleSystem::emissionScale() {
+    const EffectsSettings* e = world().services().get<EffectsSettings>();
+    return e && std::isfinite(e->particleScale) ? std::clamp(e->particleScale, 0.1f, 1.0f) : 1.0f;
+}
+
 void ParticleSystem::emit(int count) {
+    // A burst shrinks with the effects setting but never to nothing.
+    if (const float scale = emissionScale(); scale < 1.0f && count > 0)
+        count = std::max(1, static_cast<int>(std::lround(static_cast<float>(count) * scale)));
+    spawnUpTo(count);
+}
+
+void ParticleSystem::spawnUpTo(int count) {
     for (int i = 0; i < count && particles_.size() < maxParticles; ++i) spawn();
 }
 
@@ -73,10 +86,10 @@ void ParticleSystem::simulate(float seconds) {
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
     if (emitting && emissionRate > 0.0f) {
-        emitDebt_ += static_cast<double>(emissionRate) * seconds;
+        emitDebt_ += static_cast<double>(emissionRate * emissionScale()) * seconds;
         const int due = static_cast<int>(std::floor(emitDebt_));
         emitDebt_ -= due;
-        emit(due);
+        spawnUpTo(due);
     }
 }
 

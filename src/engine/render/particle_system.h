@@ -43,7 +43,8 @@ public:
     bool worldSpace = true;          // false: particles move with the node (a flame on the exhaust)
     bool additive = false;           // glow (flames, sparks) instead of alpha blending
 
-    // Starts count particles now, up to maxParticles.
+    // Starts count particles now (fewer under a reduced EffectsSettings::particleScale in the
+    // world's services, which scales emissionRate too), up to maxParticles.
     void emit(int count);
     void clear();
     std::size_t particleCount() const { return particles_.size(); }
@@ -59,6 +60,8 @@ public:
 
 private:
     void spawn();
+    void spawnUpTo(int count);
+    float emissionScale();
 
     std::vector<Particle> particles_;
     double emitDebt_ = 0.0;  // fractional particles owed by the emission rate

@@ -80,9 +80,120 @@ struct LightSet {
     }
 };
 
+
+// Beyond this margin (metres) a whole mesh is surely past the fog's end.
+constexpr float kFogMargin = 0.05f;
+
+using render_detail::PixelRect;
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+// The pixels a world sphere can cover (with a pixel to spare); the whole frame when it
+// reaches behind the camera.
+PixelRect screenRect(const glm::vec3& c, float r, const glm::mat4& viewProj, glm::ivec2 size) {
+    const PixelRect all{0, 0, size.x, size.y};
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner = c + r * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        const glm::vec4 clip = viewProj * glm::vec4(corner, 1.0f);
+        if (clip.w < 1e-3f) return all;
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    const glm::vec2 s(size);
+    const glm::vec2 a = glm::clamp((lo * 0.5f + 0.5f) * s - 1.0f, glm::vec2(0.0f), s);
+    const glm::vec2 b = glm::clamp((hi * 0.5f + 0.5f) * s + 1.0f, glm::vec2(0.0f), s);
+    return {static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)), static_cast<int>(std::ceil(b.x)),
+            static_cast<int>(std::ceil(b.y))};
+}
+
+// A scissored part of a mesh's pixels and the lights (bits of the mesh's reaching list) drawn there.
+struct LightBlock {
+    PixelRect rect;
+    std::uint32_t lights = 0;
+};
+
+// Cutting pays when the lights reach a small share of a large mesh's pixels.
+constexpr long kSplitMinPixels = 128 * 128;
+constexpr std::size_t kMaxLightBlocks = 16;
+constexpr std::size_t kMaxSplitLights = 32;
+
+bool worthSplitting(const PixelRect& mesh, const std::vector<PixelRect>& reach) {
+    if (mesh.area() < kSplitMinPixels || reach.size() > kMaxSplitLights) return false;
+    long lit = 0;
+    for (const PixelRect& r : reach) lit += r.area();
+    return lit * 4 < mesh.area() * 3;
+}
+
+// The mesh's rectangle cut along every light rectangle's edges, neighbours with the same lights
+// merged: first along each band, then bands whose blocks match. Empty when it would need more
+// than kMaxLightBlocks draws.
+std::vector<LightBlock> lightBlocks(const PixelRect& mesh, const std::vector<PixelRect>& reach) {
+    std::vector<int> xs{mesh.x0, mesh.x1}, ys{mesh.y0, mesh.y1};
+    for (const PixelRect& r : reach) {
+        xs.insert(xs.end(), {r.x0, r.x1});
+        ys.insert(ys.end(), {r.y0, r.y1});
+    }
+    for (std::vector<int>* edges : {&xs, &ys}) {
+        std::sort(edges->begin(), edges->end());
+        edges->erase(std::unique(edges->begin(), edges->end()), edges->end());
+    }
+    std::vector<LightBlock> blocks;
+    std::size_t bandStart = 0, bandCount = 0;  // the previous band's blocks
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+        std::vector<LightBlock> band;
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            const PixelRect cell{xs[i], ys[j], xs[i + 1], ys[j + 1]};
+            std::uint32_t bits = 0;
+            for (std::size_t k = 0; k < reach.size(); ++k)
+                if (reach[k].contains(cell)) bits |= 1u << k;
+            if (!band.empty() && band.back().lights == bits)
+                band.back().rect.x1 = cell.x1;
+            else
+                band.push_back({cell, bits});
+        }
+        const bool sameAsAbove =
+            bandCount == band.size() && std::equal(band.begin(), band.end(), blocks.begin() + bandStart,
+                                                   [](const LightBlock& a, const LightBlock& b) {
+                                                       return a.lights == b.lights && a.rect.x0 == b.rect.x0 &&
+                                                              a.rect.x1 == b.rect.x1;
+                                                   });
+        if (sameAsAbove) {
+            for (std::size_t k = 0; k < bandCount; ++k) blocks[bandStart + k].rect.y1 = ys[j + 1];
+            continue;
+        }
+        bandStart = blocks.size();
+        bandCount = band.size();
+        blocks.insert(blocks.end(), band.begin(), band.end());
+        if (blocks.size() > kMaxLightBlocks) return {};
+    }
+    return blocks;
+}
+
+// A draw distance short of the scene's own: the fog must be thick before the far plane cuts
+// the street off, so linear fog ends a little before it (its start drawn in alike) and a
+// scene without linear fog gets one in its horizon colour.
+void closeFogBefore(EnvironmentSettings& env, float far) {
+    const float end = far * 0.95f;
+    if (env.fogMode == FogMode::Linear) {
+        if (env.fogEnd <= end) return;
+        const float share = env.fogEnd > 0.0f ? std::clamp(env.fogStart / env.fogEnd, 0.0f, 1.0f) : 0.0f;
+        env.fogStart = std::min(env.fogStart, end * share);
+        env.fogEnd = end;
+        return;
+    }
+    if (env.fogMode == FogMode::None) env.fogColor = env.skyHorizon;
+    env.fogMode = FogMode::Linear;
+    env.fogStart = far * 0.5f;
+    env.fogEnd = end;
+}
 }  // namespace
 
-FrameView Renderer::Impl::beginView(World& world, const RendererSettings& settings, Camera& cam, glm::ivec2 size) {
+FrameView Renderer::Impl::beginView(World& world, const RendererSettings& settings, Camera& cam, glm::ivec2 size,
+                                    bool direct) {
     FrameView v;
     v.camera = &cam;
     v.size = size;
@@ -91,12 +202,22 @@ FrameView Renderer::Impl::beginView(World& world, const RendererSettings& settin
     if (!environments.empty()) v.env = *environments.front();
     cam.aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
     v.view = cam.viewMatrix();
-    v.proj = cam.projectionMatrix();
+    v.far = cam.farClip;
+    if (std::isfinite(settings.drawDistance) && settings.drawDistance < cam.farClip) {
+        v.far = std::max(settings.drawDistance, std::max(cam.nearClip, 1e-4f) * 2.0f);
+        closeFogBefore(v.env, v.far);
+    }
+    v.proj = cam.projectionMatrix(v.far);
+    lastFar = v.far;
     v.viewProj = v.proj * v.view;
     v.camPos = cam.node().position();
     v.camForward = cam.node().forward();
     v.frustum = Frustum(v.viewProj);
     v.post = settings.postFilters && (cam.blur || cam.depthOfField || (cam.grayscale && cam.grayscaleAmount > 0.0f));
+    v.direct = direct;
+    v.outputFbo = direct ? 0 : frame.fbo;
+    if (v.post) scene.ensure(size, RenderTarget::Depth::Texture);
+    v.sceneFbo = v.post ? scene.fbo : v.outputFbo;
     currentLit_ = nullptr;
     return v;
 }
@@ -122,7 +243,14 @@ void Renderer::Impl::gatherLights(World& world, const RendererSettings& settings
         f.cosHalfAngle = l->type == LightType::Spot
                              ? std::cos(glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f))
                              : -2.0f;
-        if (!v.frustum.intersectsSphere(f.position, f.range)) return;
+        f.reachCenter = f.position;
+        f.reachRadius = f.range;
+        if (l->type == LightType::Spot && f.cosHalfAngle > std::sqrt(0.5f)) {
+            // A cone up to 45 degrees and its cap fit in the sphere through its tip and rim.
+            f.reachRadius = f.range / (2.0f * f.cosHalfAngle);
+            f.reachCenter = f.position + glm::normalize(f.direction) * f.reachRadius;
+        }
+        if (!v.frustum.intersectsSphere(f.reachCenter, f.reachRadius)) return;
         const float away = std::max(glm::distance(f.position, v.camPos) - f.range, 1.0f);
         v.locals.push_back({l->intensity * f.range / away, f});
     });
@@ -144,9 +272,12 @@ void Renderer::Impl::gatherDraws(World& world, FrameView& v) {
         const Mesh::Bounds& b = r->mesh->bounds();
         d.center = glm::vec3(d.model * glm::vec4(b.center(), 1.0f));
         d.radius = glm::length(b.extents()) * maxScale(d.model);
+        const glm::vec3 half = b.extents();
+        d.halfAxes = glm::mat3(glm::vec3(d.model[0]) * half.x, glm::vec3(d.model[1]) * half.y,
+                               glm::vec3(d.model[2]) * half.z);
         d.distance = glm::distance(d.center, v.camPos);
         if (r->material.castShadows && !r->material.transparent) v.casters.push_back(d);
-        if (!v.frustum.intersectsSphere(d.center, d.radius)) {
+        if (!v.frustum.intersectsSphere(d.center, d.radius) || !v.frustum.intersectsBox(d.center, d.halfAxes)) {
             ++stats.culled;
             return;
         }
@@ -185,9 +316,7 @@ void Renderer::Impl::shadowPass(const RendererSettings& settings, FrameView& v) 
 // The scene's target (its own one under a post filter), cleared, with the mesh passes' state.
 void Renderer::Impl::clearScene(const FrameView& v) {
     const Camera& cam = *v.camera;
-    RenderTarget& target = v.post ? scene : frame;
-    if (v.post) scene.ensure(v.size, RenderTarget::Depth::Texture);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, v.sceneFbo);
     glViewport(0, 0, v.size.x, v.size.y);
     const glm::vec4 clear = cam.clear == CameraClear::Sky ? glm::vec4(v.env.skyHorizon, 1.0f) : cam.clearColor;
     glClearColor(clear.r, clear.g, clear.b, clear.a);
@@ -227,6 +356,26 @@ GlProgram* Renderer::Impl::useLit(const LitVariant& variant, const FrameView& v)
     return &p;
 }
 
+void Renderer::Impl::drawLitOnce(const GpuMesh& gpu, const Draw& d, const FrameView& v, LitVariant variant,
+                                 const std::vector<const FrameLight*>& lights) {
+    const Material& m = d.renderer->material;
+    LightSet set;
+    for (const FrameLight* l : lights)
+        if (set.count < shaders::kMaxLightsPerDraw) set.add(*l);
+    variant.lights = set.count > 0;
+    GlProgram* p = useLit(variant, v);
+    if (!p) return;
+    p->set("uModel", d.model);
+    p->set("uNormalMatrix", glm::inverseTranspose(glm::mat3(d.model)));
+    p->set("uBaseColor", m.baseColor);
+    p->set("uPatternColor", m.patternColor);
+    p->set("uPatternScale", m.patternScale);
+    p->set("uEmissive", m.emissive);
+    p->set("uSpecular", m.specular);
+    if (set.count > 0) set.upload(*p);
+    drawMesh(gpu);
+}
+
 void Renderer::Impl::drawLit(const Draw& d, const FrameView& v) {
     const GpuMesh* gpu = meshes.get(d.renderer->mesh);
     if (!gpu) return;
@@ -238,35 +387,63 @@ void Renderer::Impl::drawLit(const Draw& d, const FrameView& v) {
         glDisable(GL_CULL_FACE);
     else
         glEnable(GL_CULL_FACE);
-    LightSet lights;
-    if (!m.unlit) {
-        for (const auto& [score, l] : v.locals) {
-            if (lights.count == shaders::kMaxLightsPerDraw) break;
-            if (glm::distance(l.position, d.center) <= l.range + d.radius) lights.add(l);
-        }
-    }
     LitVariant variant;
     variant.pattern = m.pattern;
     variant.unlit = m.unlit;
     variant.shadows = v.shadows && m.receiveShadows;
-    variant.lights = lights.count > 0;
     variant.fog = v.env.fogMode;
     variant.twoSided = m.doubleSided;
-    GlProgram* p = useLit(variant, v);
-    if (!p) return;
-    p->set("uModel", d.model);
-    p->set("uNormalMatrix", glm::inverseTranspose(glm::mat3(d.model)));
-    p->set("uBaseColor", m.baseColor);
-    p->set("uPatternColor", m.patternColor);
-    p->set("uPatternScale", m.patternScale);
-    p->set("uEmissive", m.emissive);
-    p->set("uSpecular", m.specular);
-    if (lights.count > 0) lights.upload(*p);
-    drawMesh(*gpu);
+    // Linear fog is a plain colour past its end: an opaque mesh wholly beyond it needs nothing
+    // but that colour. (Leaving the fog sum out of meshes wholly before its start changes no
+    // pixel either, but doubles the variants and their memory for little.)
+    if (v.env.fogMode == FogMode::Linear && !m.transparent && d.distance - d.radius > v.env.fogEnd + kFogMargin)
+        variant.fogOnly = true;
+    const PixelRect meshRect = screenRect(d.center, d.radius, v.viewProj, v.size);
+    if (meshRect.empty()) return;  // wholly off the picture
+
+    // The local lights whose reach touches the mesh, strongest first, each with the pixels it
+    // can reach; a light reaching none of the mesh's pixels costs it nothing.
+    std::vector<const FrameLight*> reaching;
+    std::vector<PixelRect> reach;
+    if (!m.unlit && !variant.fogOnly) {
+        for (const auto& [score, l] : v.locals) {
+            if (glm::distance(l.reachCenter, d.center) > l.reachRadius + d.radius) continue;
+            const PixelRect r = intersect(screenRect(l.reachCenter, l.reachRadius, v.viewProj, v.size), meshRect);
+            if (r.empty()) continue;
+            reaching.push_back(&l);
+            reach.push_back(r);
+        }
+    }
+    // A light loop on every pixel of a long road part for a 2.5 m brake light is most of a
+    // frame's cost on a software rasterizer: cut such a mesh into scissored blocks, each drawn
+    // with only the lights that reach it. Each pixel is still drawn once, and where a light
+    // is left out its term would have been exactly zero.
+    std::vector<LightBlock> blocks;
+    if (!reaching.empty() && worthSplitting(meshRect, reach)) blocks = lightBlocks(meshRect, reach);
+    if (blocks.empty()) {
+        drawLitOnce(*gpu, d, v, variant, reaching);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    std::vector<const FrameLight*> some;
+    for (const LightBlock& b : blocks) {
+        some.clear();
+        for (std::size_t i = 0; i < reaching.size(); ++i)
+            if (b.lights & (1u << i)) some.push_back(reaching[i]);
+        glScissor(b.rect.x0, b.rect.y0, b.rect.x1 - b.rect.x0, b.rect.y1 - b.rect.y0);
+        drawLitOnce(*gpu, d, v, variant, some);
+        ++stats.splitDraws;
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::Impl::opaquePass(const FrameView& v) {
     glDisable(GL_BLEND);
+    const bool counting = countFragments && !fragmentQueryPending;
+    if (counting) {
+        if (!fragmentQuery) glGenQueries(1, &fragmentQuery);
+        glBeginQuery(GL_SAMPLES_PASSED, fragmentQuery);
+    }
     // Near to far, so the depth test rejects hidden pixels before they are shaded.
     std::vector<const Draw*> order;
     order.reserve(v.opaque.size());
@@ -275,6 +452,10 @@ void Renderer::Impl::opaquePass(const FrameView& v) {
     for (std::size_t i = 0; i < order.size(); ++i) {
         drawLit(*order[i], v);
         if ((i + 1) % kFlushEveryDraws == 0) glFlush();
+    }
+    if (counting) {
+        glEndQuery(GL_SAMPLES_PASSED);
+        fragmentQueryPending = true;
     }
     glFlush();
 }
@@ -395,7 +576,7 @@ void Renderer::Impl::postPass(const FrameView& v) {
             ++stats.drawCalls;
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, v.outputFbo);
     glViewport(0, 0, size.x, size.y);
     composite.use();
     composite.set("uColor", 0);
@@ -404,7 +585,7 @@ void Renderer::Impl::postPass(const FrameView& v) {
     composite.set("uBlur", cam.blur ? 1 : 0);
     composite.set("uDepthOfField", cam.depthOfField ? 1 : 0);
     composite.set("uGray", cam.grayscale ? std::clamp(cam.grayscaleAmount, 0.0f, 1.0f) : 0.0f);
-    composite.set("uNearFar", glm::vec2(std::max(cam.nearClip, 1e-4f), cam.farClip));
+    composite.set("uNearFar", glm::vec2(std::max(cam.nearClip, 1e-4f), v.far));
     composite.set("uFocus", glm::vec2(cam.focusDistance, cam.focusRange));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene.color);
@@ -418,30 +599,41 @@ void Renderer::Impl::postPass(const FrameView& v) {
 }
 
 // No camera: a black picture with the UI over it, as a game shows between scenes.
-void Renderer::Impl::clearToBlack(glm::ivec2 size) {
-    glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
+void Renderer::Impl::clearToBlack(GLuint output, glm::ivec2 size) {
+    glBindFramebuffer(GL_FRAMEBUFFER, output);
     glViewport(0, 0, size.x, size.y);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 // The UiDrawList in the world's services, when there is one, over the picture.
-void Renderer::Impl::uiPass(World& world, glm::ivec2 size) {
+void Renderer::Impl::uiPass(World& world, GLuint output, glm::ivec2 size) {
     if (const UiDrawList* list = world.services().get<UiDrawList>()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, output);
         glViewport(0, 0, size.x, size.y);
         stats.drawCalls += ui.draw(*list, size);
     }
     glDisable(GL_BLEND);
 }
 
-// The finished picture to the window, stretched to its size; it stays in its target for
-// screenshots.
-void Renderer::Impl::present(glm::ivec2 size, glm::ivec2 output) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, output.x, output.y, GL_COLOR_BUFFER_BIT,
-                      size == output ? GL_NEAREST : GL_LINEAR);
+// The finished picture to the window, stretched to its size, when it was drawn in the frame
+// target (where it stays for screenshots); one drawn in the window is read back when asked.
+void Renderer::Impl::present(bool direct, glm::ivec2 size, glm::ivec2 output) {
+    keptValid = false;
+    if (!direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, output.x, output.y, GL_COLOR_BUFFER_BIT,
+                          size == output ? GL_NEAREST : GL_LINEAR);
+    } else if (keepFrames || keepNext) {
+        kept.resize(static_cast<std::size_t>(output.x) * static_cast<std::size_t>(output.y) * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, output.x, output.y, GL_RGBA, GL_UNSIGNED_BYTE, kept.data());
+        keptSize = output;
+        keptValid = true;
+    }
+    keepNext = false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
 }

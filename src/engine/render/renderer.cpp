@@ -21,6 +21,7 @@ Renderer::Impl::~Impl() {
     halfB.release();
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTex) glDeleteTextures(1, &shadowTex);
+    if (fragmentQuery) glDeleteQueries(1, &fragmentQuery);
     if (effectVbo) glDeleteBuffers(1, &effectVbo);
     if (effectVao) glDeleteVertexArrays(1, &effectVao);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -59,6 +60,16 @@ bool Renderer::Impl::build(std::string& error) {
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(EffectVertex, uv)));
     glBindVertexArray(0);
     ensureShadowMap(1);  // a sampler2DShadow always has a depth texture to point at
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    if (glGetError() != GL_NO_ERROR) depthBits = 0;
+    windowHasDepth = depthBits >= 16;
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
+        maxAnisotropy = std::max(maxAnisotropy, 1.0f);
+    }
     return true;
 }
 
@@ -94,13 +105,21 @@ void Renderer::Impl::drawMesh(const GpuMesh& gpu) {
 void Renderer::Impl::renderFrame(const RendererSettings& settings, World& world, glm::ivec2 size, glm::ivec2 output) {
     ++frameIndex;
     if (frameIndex % 120 == 0) meshes.sweep();
-    frame.ensure(size, RenderTarget::Depth::Buffer);
+    readFragmentCount();
+    // Drawn at the window's size, the picture needs no target of its own: the scene (or, under
+    // a post filter, its composite) goes straight into the window.
+    const bool direct = settings.drawInWindow && windowHasDepth && size == output;
+    if (direct)
+        frame.release();
+    else
+        frame.ensure(size, RenderTarget::Depth::Buffer);
+    const GLuint target = direct ? 0 : frame.fbo;
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
 
     if (Camera* cam = Camera::main(world)) {
-        render_detail::FrameView v = beginView(world, settings, *cam, size);
+        render_detail::FrameView v = beginView(world, settings, *cam, size, direct);
         profile.time("lights", [&] { gatherLights(world, settings, v); });
         profile.time("gather", [&] { gatherDraws(world, v); });
         profile.time("shadows", [&] { shadowPass(settings, v); });
@@ -111,11 +130,25 @@ void Renderer::Impl::renderFrame(const RendererSettings& settings, World& world,
         profile.time("effects", [&] { effectsPass(world, v); });
         profile.time("post", [&] { postPass(v); });
     } else {
-        profile.time("clear", [&] { clearToBlack(size); });
+        profile.time("clear", [&] { clearToBlack(target, size); });
     }
-    profile.time("ui", [&] { uiPass(world, size); });
-    profile.time("present", [&] { present(size, output); });
+    profile.time("ui", [&] { uiPass(world, target, size); });
+    profile.time("present", [&] { present(direct, size, output); });
+    stats.direct = direct;
+    lastFrameDirect = direct;
     haveFrame = true;
+}
+
+// The query of an earlier frame, once the rasterizer has answered it (never waited for).
+void Renderer::Impl::readFragmentCount() {
+    if (!fragmentQueryPending) return;
+    GLuint ready = 0;
+    glGetQueryObjectuiv(fragmentQuery, GL_QUERY_RESULT_AVAILABLE, &ready);
+    if (!ready) return;
+    GLuint samples = 0;
+    glGetQueryObjectuiv(fragmentQuery, GL_QUERY_RESULT, &samples);
+    lastFragments = static_cast<long>(samples);
+    fragmentQueryPending = false;
 }
 
 std::unique_ptr<Renderer> Renderer::create(bool gles, std::string& error) {
@@ -137,20 +170,31 @@ void Renderer::render(World& world, glm::ivec2 size) {
     const glm::ivec2 drawn = glm::max(glm::ivec2(glm::vec2(size) * scale + 0.5f), glm::ivec2(1));
     impl_->renderFrame(settings, world, drawn, size);
     impl_->stats.litPrograms = static_cast<int>(impl_->lit.size());
+    impl_->stats.anisotropy = std::clamp(static_cast<float>(settings.anisotropy), 1.0f, impl_->maxAnisotropy);
+    impl_->stats.far = impl_->lastFar;
+    impl_->stats.opaqueFragments = impl_->countFragments ? impl_->lastFragments : -1;
     impl_->stats.cpuMilliseconds =
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool Renderer::readFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
     if (!impl_->haveFrame) return false;
-    width = impl_->frame.size.x;
-    height = impl_->frame.size.y;
+    std::vector<std::uint8_t> raw;
+    if (impl_->lastFrameDirect) {
+        if (!impl_->keptValid) return false;
+        width = impl_->keptSize.x;
+        height = impl_->keptSize.y;
+        raw = impl_->kept;
+    } else {
+        width = impl_->frame.size.x;
+        height = impl_->frame.size.y;
+        raw.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->frame.fbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    }
     const std::size_t row = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> raw(row * static_cast<std::size_t>(height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->frame.fbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // GL rows run bottom to top.
     rgba.resize(raw.size());
     for (int y = 0; y < height; ++y)
@@ -163,9 +207,14 @@ std::string Renderer::saveScreenshot(const std::string& path) const {
     if (std::string bad = checkScreenshotPath(path); !bad.empty()) return bad;
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;
-    if (!readFrame(rgba, w, h)) return "no frame has been drawn yet";
+    if (!impl_->haveFrame) return "no frame has been drawn yet";
+    if (!readFrame(rgba, w, h)) return "the last frame went straight to the window and was not kept (keepNextFrame)";
     return writePng(path, w, h, rgba);
 }
+
+void Renderer::keepNextFrame() { impl_->keepNext = true; }
+void Renderer::keepFrames(bool every) { impl_->keepFrames = every; }
+void Renderer::countFragments(bool on) { impl_->countFragments = on; }
 
 bool Renderer::gles() const { return impl_->gles; }
 const RenderStats& Renderer::stats() const { return impl_->stats; }

@@ -3,6 +3,7 @@
 // The renderer's inside, shared by renderer.cpp (set-up and the frame's table of contents)
 // and render_passes.cpp (one function per pass). Not a public header.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,10 @@ struct FrameLight {
     glm::vec3 color;  // colour * intensity
     glm::vec3 direction;
     float cosHalfAngle;  // -2 for a point light
+    // A sphere around every point the light can reach (a spot's narrow cone needs far less
+    // than its range all round).
+    glm::vec3 reachCenter;
+    float reachRadius;
 };
 
 struct Draw {
@@ -43,7 +48,17 @@ struct Draw {
     glm::mat4 model;
     glm::vec3 center;  // world bounding sphere
     float radius;
-    float distance;  // from the camera, for sorting
+    glm::mat3 halfAxes;  // the mesh's bounds in the world: half-edge vectors about center
+    float distance;  // from the camera to the centre
+};
+
+// A block of the frame's pixels, [x0, x1) x [y0, y1), rows counted from the bottom as GL does.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+    bool contains(const PixelRect& o) const { return o.x0 >= x0 && o.x1 <= x1 && o.y0 >= y0 && o.y1 <= y1; }
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 // What one frame sees through the main camera, filled in pass by pass.
@@ -52,6 +67,7 @@ struct FrameView {
     EnvironmentSettings env;
     glm::ivec2 size{0};
     glm::mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
+    float far = 1000.0f;  // the far plane: the camera's, or the draw distance when nearer
     glm::vec3 camPos{0.0f}, camForward{0.0f, 0.0f, 1.0f};
     Frustum frustum{glm::mat4(1.0f)};
     // Lights: the sun, and local lights strongest first.
@@ -63,7 +79,10 @@ struct FrameView {
     std::vector<Draw> opaque, transparent, casters;
     bool shadows = false;
     glm::mat4 lightViewProj{1.0f};
-    bool post = false;  // a post filter is on: the scene goes to its own target first
+    bool post = false;    // a post filter is on: the scene goes to its own target first
+    bool direct = false;  // the picture is drawn in the window itself, not in the frame target
+    GLuint sceneFbo = 0;  // where the meshes are drawn
+    GLuint outputFbo = 0; // where the finished picture goes (0: the window)
 };
 
 }  // namespace render_detail
@@ -83,6 +102,23 @@ struct Renderer::Impl {
     bool haveFrame = false;
     RenderStats stats;
     FrameProfile profile;
+    // The window's own framebuffer has a depth buffer, so a frame can be drawn straight into it.
+    bool windowHasDepth = false;
+    // GL_EXT_texture_filter_anisotropic's limit; 1 without the extension.
+    float maxAnisotropy = 1.0f;
+    bool lastFrameDirect = false;
+    // A frame drawn in the window is read back only when asked for (screenshots).
+    bool keepFrames = false, keepNext = false;
+    std::vector<std::uint8_t> kept;  // rows bottom to top, as GL reads them
+    glm::ivec2 keptSize{0};
+    bool keptValid = false;
+    // Opaque fragments that passed the depth test, counted when asked (a query read a frame late).
+    bool countFragments = false;
+    GLuint fragmentQuery = 0;
+    bool fragmentQueryPending = false;
+    long lastFragments = -1;
+    float lastFar = 0.0f;
+    void readFragmentCount();
 
     ~Impl();
     bool build(std::string& error);
@@ -93,7 +129,7 @@ struct Renderer::Impl {
     // Draws at `size` and stretches the picture to `output` (the window's drawable size).
     void renderFrame(const RendererSettings& settings, World& world, glm::ivec2 size, glm::ivec2 output);
     render_detail::FrameView beginView(World& world, const RendererSettings& settings, Camera& camera,
-                                       glm::ivec2 size);
+                                       glm::ivec2 size, bool direct);
     void gatherLights(World& world, const RendererSettings& settings, render_detail::FrameView& v);
     void gatherDraws(World& world, render_detail::FrameView& v);
     void shadowPass(const RendererSettings& settings, render_detail::FrameView& v);
@@ -103,14 +139,16 @@ struct Renderer::Impl {
     void transparentPass(const render_detail::FrameView& v);
     void effectsPass(World& world, const render_detail::FrameView& v);
     void postPass(const render_detail::FrameView& v);
-    void clearToBlack(glm::ivec2 size);
-    void uiPass(World& world, glm::ivec2 size);
-    void present(glm::ivec2 size, glm::ivec2 output);
+    void clearToBlack(GLuint output, glm::ivec2 size);
+    void uiPass(World& world, GLuint output, glm::ivec2 size);
+    void present(bool direct, glm::ivec2 size, glm::ivec2 output);
 
 private:
     // The lit variant's program, current, with this frame's camera, sun and fog.
     GlProgram* useLit(const LitVariant& variant, const render_detail::FrameView& v);
     void drawLit(const render_detail::Draw& d, const render_detail::FrameView& v);
+    void drawLitOnce(const GpuMesh& gpu, const render_detail::Draw& d, const render_detail::FrameView& v,
+                     LitVariant variant, const std::vector<const render_detail::FrameLight*>& lights);
     LitPrograms::Entry* currentLit_ = nullptr;
 };
 

@@ -10,6 +10,8 @@ namespace engine::shaders {
 //   SHADOWS    1: the sun's shadow map is sampled
 //   LIGHTS     1: up to 4 point and spot lights, uLightCount of them
 //   FOG        FogMode as a number (0 none, 1 linear, 2 exponential)
+//   FOG_ONLY   1: the mesh lies wholly beyond the linear fog's end, so its pixels are the fog
+//              colour whatever the surface (the renderer picks it per draw)
 //   TWO_SIDED  1: back faces are lit from their own side
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -180,6 +182,9 @@ float fogFactor(float dist) {
 }
 
 void main() {
+#if FOG_ONLY
+    fragColor = vec4(uFogColor, 1.0);
+#else
     vec3 glow;
     vec4 albedo = surfaceColour(glow) * vColor;
     vec3 toCamera = uCameraPos - vWorldPos;
@@ -214,6 +219,7 @@ void main() {
     colour = mix(uFogColor, colour, fogFactor(length(toCamera)));
 #endif
     fragColor = vec4(colour, albedo.a);
+#endif
 }
 )";
 

@@ -86,7 +86,7 @@ std::unique_ptr<SdlWindowHost> SdlWindowHost::create(const WindowDef& def, Input
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own framebuffers
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // the renderer draws straight into the window when it can
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -228,7 +228,10 @@ std::vector<glm::ivec2> SdlWindowHost::resolutions() const {
     return sizes;
 }
 
-void SdlWindowHost::applyGraphics(const GraphicsSettings& settings) { settings.applyTo(renderer_->settings); }
+void SdlWindowHost::applyGraphics(const GraphicsSettings& settings) {
+    settings.applyTo(renderer_->settings);
+    settings.applyTo(effects_);
+}
 
 bool SdlWindowHost::beginFrame(float& frameSeconds) {
     backend_->beginFrame();

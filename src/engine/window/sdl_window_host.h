@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/main_loop.h"
+#include "engine/render/effects_settings.h"
 #include "engine/window/display_settings.h"
 
 struct SDL_Window;
@@ -66,6 +67,8 @@ public:
     void endFrame(World& world) override;
 
     Renderer& renderer() { return *renderer_; }
+    // The effects part of the graphics settings; the game lists it in its world's services.
+    EffectsSettings& effects() { return effects_; }
     SdlInputBackend& inputBackend() { return *backend_; }
     // A PNG of the last frame drawn, UI included; empty on success, else what was wrong
     // (a bad path is refused before anything is read).
@@ -92,6 +95,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     std::unique_ptr<Renderer> renderer_;
+    EffectsSettings effects_;
     std::unique_ptr<SdlInputBackend> backend_;
     std::uint32_t subsystems_ = 0;
     std::uint64_t lastCounter_ = 0;

@@ -4,6 +4,7 @@
 
 #include "engine/node.h"
 #include "engine/render/effect_geometry.h"
+#include "engine/render/effects_settings.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/world.h"
@@ -24,6 +25,24 @@ struct Emitter {
     World world;
     ParticleSystem* ps = world.createNode("Dust")->addComponent<ParticleSystem>();
 };
+
+TEST(ParticleSystem, TheEffectsSettingScalesEmissionAndBurstsButNeverToNothing) {
+    Emitter e;
+    engine::EffectsSettings effects;
+    effects.particleScale = 0.5f;
+    e.world.services().set<engine::EffectsSettings>(&effects);
+    e.ps->emissionRate = 60.0f;
+    e.ps->startLifetime = 10.0f;
+    run(e.world, 60);
+    EXPECT_NEAR(static_cast<double>(e.ps->particleCount()), 30.0, 1.0);
+    e.ps->clear();
+    e.ps->emitting = false;
+    e.ps->emit(10);
+    EXPECT_EQ(e.ps->particleCount(), 5u);
+    effects.particleScale = 0.1f;
+    e.ps->emit(2);
+    EXPECT_EQ(e.ps->particleCount(), 6u);
+}
 
 TEST(ParticleSystem, EmitsAtItsRateInScaledTimeAndDropsParticlesAtTheEndOfLife) {
     struct Case {
