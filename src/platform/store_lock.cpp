@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace platform {
@@ -13,6 +14,17 @@ namespace platform {
 StoreLock::TakeResult StoreLock::take(const std::string& storePath) {
     TakeResult result;
     const std::string path = storePath + ".lock";
+    // Taken before the store is opened, which makes the store's folder: on a first start that
+    // folder does not exist yet.
+    const std::filesystem::path folder = std::filesystem::path(storePath).parent_path();
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            result.error = "cannot create folder '" + folder.string() + "' for store file '" + storePath + "': " + ec.message();
+            return result;
+        }
+    }
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         result.error = "cannot open lock file '" + path + "': " + std::strerror(errno);

@@ -90,6 +90,19 @@ race)
   [ $code -eq 1 ] && grep -q -- "--data $run/nowhere: is not a folder" "$run/err.txt" ||
     fail "--data of a missing folder gave exit $code and: $(cat "$run/err.txt")"
   ;;
+first-start)
+  p=$(prefix)
+  # A player's first start: no --store, a home with no data folder yet. The game makes
+  # ~/.local/share/motostreet itself.
+  home=$(mktemp -d "${TMPDIR:-/tmp}/motostreet-home.XXXXXX")
+  trap 'rm -rf "$home"' EXIT
+  set +e
+  (cd "$home" && env -u XDG_DATA_HOME HOME="$home" "$p/bin/motostreet" --headless --frames 5 2>"$home/log.txt")
+  code=$?
+  set -e
+  [ $code -eq 0 ] || fail "a first start exited $code: $(tail -3 "$home/log.txt")"
+  [ -f "$home/.local/share/motostreet/progress.db" ] || fail "a first start made no store in ~/.local/share/motostreet"
+  ;;
 *)
   fail "unknown step '$step'"
   ;;

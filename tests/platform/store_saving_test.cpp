@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/sqlite_store.h"
@@ -90,6 +92,20 @@ TEST(StoreSaving, ASecondGameOnTheSameStoreIsToldAtStart) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     first.lock.reset();
     EXPECT_TRUE(platform::StoreLock::take(path).lock) << "free again once the first game ends";
+}
+
+// A first start: the default store's folder does not exist yet when the lock is taken.
+TEST(StoreSaving, TheLockIsTakenInAStoreFolderNotMadeYet) {
+    TempDir dir;
+    const std::string path = dir.file("home/.local/share/motostreet/progress.db");
+    const auto taken = platform::StoreLock::take(path);
+    EXPECT_TRUE(taken.lock) << taken.error;
+    EXPECT_TRUE(std::filesystem::exists(path + ".lock"));
+    const std::string blocked = dir.file("file");
+    { std::ofstream(blocked) << "x"; }
+    const auto refused = platform::StoreLock::take(blocked + "/progress.db");
+    EXPECT_FALSE(refused.lock);
+    EXPECT_EQ(refused.error.rfind("cannot create folder '" + blocked + "' for store file", 0), 0u) << refused.error;
 }
 
 TEST(StoreBackups, EachStartBacksUpAndTheNewestFiveAreKept) {
