@@ -379,7 +379,9 @@ void BikeControl::drive() {
                 col.brakeTorque = kOverLimitBrake;
             }
         }
-        col.steerAngle = steer * w.maxSteer / steerDivisor;
+        // In the air the bars are held straight, so a bike lands running along its flight
+        // instead of on a turned front wheel.
+        col.steerAngle = airborne ? 0.0f : steer * w.maxSteer / steerDivisor;
     }
 }
 

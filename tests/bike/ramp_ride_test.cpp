@@ -14,7 +14,8 @@
 
 // Every ramp of every shipped track, ridden straight down the middle at full throttle in both
 // directions by every shipped bike, from a slow, a racing and a flat-out run-up: a jump every
-// time (the bike flies), never a crash, and it lands upright on the road.
+// time (the bike flies as long as its lip throws it), never a crash, and it lands upright on
+// the road.
 namespace {
 
 constexpr float kUnit = 2.7f;     // speed units per m/s
@@ -23,6 +24,15 @@ constexpr float kTowed = 30.0f;   // of which the bike is held at its speed whil
 constexpr float kLookAhead = 15.0f;
 
 float yawOf(const glm::vec3& forward) { return glm::degrees(std::atan2(forward.x, forward.z)); }
+
+// Seconds a bike leaving a lip of `slope` at `speed` (units) flies to the height of the ramp's
+// foot, falling at gravity and the bikes' air press (1.25 g).
+float flightFromLip(float speed, float slope, float height) {
+    const float g = 1.25f * 9.81f;
+    const float v = speed / kUnit;
+    const float up = v * std::sin(std::atan(slope));
+    return (up + std::sqrt(up * up + 2.0f * g * height)) / g;
+}
 
 struct Ride {
     bool crashed = false;
@@ -57,8 +67,7 @@ Ride rideOver(RiderWorld& w, const content::TrackLayout& layout, const BikeEntry
             float aim = from + (reverse ? -1.0f : 1.0f) * (along + kLookAhead);
             if (closed) aim = std::fmod(aim + length, length);
             const glm::vec3 local = bike.node().inverseTransformPoint(layout.surfacePoint(aim, 0.0f));
-            // Bars straight in the air, as a rider holds them for the landing.
-            bike.intent.steer = bike.airborne ? 0.0f : glm::clamp(local.x / kLookAhead, -1.0f, 1.0f);
+            bike.intent.steer = glm::clamp(local.x / kLookAhead, -1.0f, 1.0f);
             bike.setThrottle(1.0f);
             if (along > kRunUp - 5.0f && bike.airborne) ride.longestFlight = std::max(ride.longestFlight, bike.flightTime());
             ride.landed = along > distance && !bike.airborne;
@@ -98,7 +107,7 @@ TEST(RampRide, EveryShippedBikeJumpsEveryShippedRampStraightAndLandsUpright) {
                     // top speed), which the track's check gives room to land from.
                     const float fastest = std::min(0.97f * e.tuning.LimitForwardSpeed,
                                                    track.speedNodes.topSpeed * kUnit);
-                    for (const float speed : {80.0f, 120.0f, fastest}) {
+                    for (const float speed : {60.0f, 120.0f, fastest}) {
                         const std::string what = track.id + " ramp " + std::to_string(r) +
                                                  (reverse ? " backwards" : "") + ", " + e.name + " at " +
                                                  std::to_string(static_cast<int>(speed));
@@ -107,6 +116,12 @@ TEST(RampRide, EveryShippedBikeJumpsEveryShippedRampStraightAndLandsUpright) {
                         EXPECT_FALSE(ride.crashed);
                         EXPECT_TRUE(ride.landed);
                         EXPECT_GT(ride.upright, 0.9f);
+                        // A flight as the lip throws it: a kick from the ramp's foot or a bounce
+                        // off the landing would fly far longer.
+                        const float lip = 1.5f * ramp.height / (reverse ? ramp.down : ramp.length);
+                        const float expected = flightFromLip(speed, lip, ramp.height);
+                        EXPECT_GT(ride.longestFlight, 0.75f * expected);
+                        EXPECT_LT(ride.longestFlight, 1.3f * expected);
                         if (speed == 120.0f) racingFlight = ride.longestFlight;
                         std::printf("[ramps] %s: flight %.2f s\n", what.c_str(), ride.longestFlight);
                         ++rides;

@@ -1,6 +1,7 @@
 #include "content/track/road_mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -13,6 +14,9 @@ constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr float kMarkingLift = 0.012f;  // metres; enough to win the depth test, too little to ride on
 constexpr float kRampLift = 0.02f;      // metres: the ramp's foot lies just above the tarmac
 constexpr float kInsideShade = 0.45f;   // of the daylight, deep inside a tunnel
+constexpr float kRampSunkLead = 1.0f;   // metres the ramp's colliders run on under the road
+constexpr float kRampSunkDepth = 0.05f; // metres under the tarmac at the end of that lead
+constexpr float kRampSlabDepth = 0.5f;  // metres each collider slab reaches down
 
 glm::vec3 edge(const LineSample& s, float lateral, float lift = 0.0f) {
     return s.centre + s.right * lateral + kUp * lift;
@@ -131,11 +135,28 @@ RoadMeshes buildRoadMeshes(const TrackLayout& layout) {
             rightFace.push_back({rr, edge(s, reach)});
             if (d >= end) break;
         }
+        // The colliders follow the profile itself (not the drawn lift), and run on a metre past
+        // each foot sunk under the tarmac, so no slab edge stands proud of the road: a wheel's
+        // ray that met such an edge read its face and the suspension kicked the bike up.
+        std::vector<std::array<glm::vec3, 2>> solid;
+        const auto section = [&](float d, float h) {
+            const LineSample s = layout.at(d);
+            const float reach = reachAt(t, s.halfWidth);
+            solid.push_back({edge(s, -reach, h), edge(s, reach, h)});
+        };
+        section(r.at - kRampSunkLead, -kRampSunkDepth);
+        for (float d = r.at;; d += step) {
+            d = std::min(d, end);
+            section(d, layout.rampHeight(d));
+            if (d >= end) break;
+        }
+        section(end + kRampSunkLead, -kRampSunkDepth);
         std::vector<std::vector<glm::vec3>> pieces;
-        for (std::size_t i = 0; i + 1 < top.size(); ++i) {
-            const glm::vec3 under(0.0f, -0.5f, 0.0f);
-            pieces.push_back({top[i][0], top[i][1], top[i + 1][0], top[i + 1][1], leftFace[i][0] + under,
-                              rightFace[i][1] + under, leftFace[i + 1][0] + under, rightFace[i + 1][1] + under});
+        const glm::vec3 under(0.0f, -kRampSlabDepth, 0.0f);
+        for (std::size_t i = 0; i + 1 < solid.size(); ++i) {
+            const auto& a = solid[i];
+            const auto& b = solid[i + 1];
+            pieces.push_back({a[0], a[1], b[0], b[1], a[0] + under, a[1] + under, b[0] + under, b[1] + under});
         }
         out.rampPieces.push_back(std::move(pieces));
         ramp.addStrip(top, std::vector<glm::vec3>(top.size(), t.look.ramp), false, &topUv);
