@@ -2,7 +2,10 @@
 """The autopilot over every level: rank, time, crashes and resets of the player and of every
 computer rider, the air time and the bonus, from headless races (`--autopilot --summary`).
 
-    scripts/autopilot-table.py build/test/src/app/motostreet --bike 3 --upgraded [--jobs 4]
+    scripts/autopilot-table.py build/test/src/app/motostreet --bike 3 --upgraded [--jobs 4] [--levels 24]
+        [--logs DIR]
+
+--logs keeps each race's debug log (standard error) as DIR/level-NN.log.
 
 --upgraded stores every upgrade of the bike at level 3 (data/upgrades.json keys) first.
 """
@@ -14,7 +17,7 @@ import subprocess
 import tempfile
 
 
-def race(binary, level, bike, upgraded, data):
+def race(binary, level, bike, upgraded, data, logs):
     with tempfile.TemporaryDirectory() as tmp:
         store = os.path.join(tmp, "store.db")
         if upgraded:
@@ -24,8 +27,11 @@ def race(binary, level, bike, upgraded, data):
                 subprocess.run([binary, "store", "--store", store, "set-int", keys[k], "3"], check=True,
                                capture_output=True)
         out = subprocess.run([binary, "--headless", "--level", str(level), "--bike", str(bike), "--autopilot",
-                              "--until", "results", "--summary", "--seed", "1", "--store", store, "--data", data],
+                              "--until", "results", "--summary", "--seed", "1", "--store", store, "--data", data] + (["--verbose"] if logs else []),
                              capture_output=True, text=True)
+        if logs:
+            with open(os.path.join(logs, f"level-{level:02d}.log"), "w") as f:
+                f.write(out.stderr)
         line = next((l for l in out.stdout.splitlines() if l.startswith("{")), None)
         return level, json.loads(line) if line else None, out.stderr
 
@@ -43,9 +49,12 @@ def main():
     p.add_argument("--levels", type=int, default=12)
     p.add_argument("--jobs", type=int, default=4)
     p.add_argument("--data", default=os.path.join(here, "..", "data"))
+    p.add_argument("--logs", help="folder to keep each race's log in (level-NN.log)")
     a = p.parse_args()
+    if a.logs:
+        os.makedirs(a.logs, exist_ok=True)
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        runs = sorted(pool.map(lambda l: race(a.binary, l, a.bike, a.upgraded, a.data), range(a.levels)))
+        runs = sorted(pool.map(lambda l: race(a.binary, l, a.bike, a.upgraded, a.data, a.logs), range(a.levels)))
     print("| level | kind | won | rank | player time (clock) | crashes | resets | air time | bonus |"
           " opponents: time, crashes, resets |")
     print("|---|---|---|---|---|---|---|---|---|---|")

@@ -156,6 +156,7 @@ void AI_Movement::start() {
     maxAllowedSpeed = tuning.LimitForwardSpeed;
     timer = waitTime;
     ready_ = true;
+    if (!myBC->roadReturn) myBC->roadReturn = this;
 }
 
 void AI_Movement::ManageSpeed() {
@@ -230,11 +231,17 @@ bool AI_Movement::ResetPosition(ResetCause cause) {
     else
         ++fallResets;
 
+    moveTo(*dropAt, *facing);
+    if (timer <= 0.0f) timer = waitTime;
+    return true;
+}
+
+void AI_Movement::moveTo(const engine::Node& at, const engine::Node& facing) {
     // Deactivating ends this node's routines (pending brake releases among them) and takes
     // the bike's body out of the simulation; reactivating puts it back at the new pose.
     engine::Node& self = node();
     self.setActive(false);
-    placeAt(*dropAt, *facing);
+    placeAt(at, facing);
     speed = 1.0f;
     stalled_ = 0.0f;
     backOff_ = 0.0f;
@@ -245,7 +252,47 @@ bool AI_Movement::ResetPosition(ResetCause cause) {
         body->setVelocity(glm::vec3(0.0f));
         body->setAngularVelocity(glm::vec3(0.0f));
     }
-    if (timer <= 0.0f) timer = waitTime;
+}
+
+int64_t AI_Movement::lastPassedIndex() const {
+    const AI_Path* path = myPath.get();
+    if (!path || path->nodeCount() == 0) return -1;
+    const int64_t last = path->nodeCount() - 1;
+    const int64_t step = reverseRace ? -1 : 1;
+    const int64_t target = reverseRace ? int64_t{currentIndex} - 1 : int64_t{currentIndex};
+    // A crash rarely throws a bike more than a few nodes back from its target.
+    constexpr int64_t kSearch = 12;
+    const glm::vec3 here = node().position();
+    int64_t found = std::clamp(target - step, int64_t{0}, last);
+    for (int64_t n = 1; n <= kSearch; ++n) {
+        const int64_t i = target - n * step;
+        const int64_t next = i + step;
+        if (i < 0 || i > last) break;
+        found = i;
+        if (next < 0 || next > last) continue;
+        const engine::Node* a = path->nodeAt(static_cast<int>(i));
+        const engine::Node* b = path->nodeAt(static_cast<int>(next));
+        if (!a || !b) continue;
+        glm::vec3 along = b->position() - a->position();
+        glm::vec3 off = here - a->position();
+        along.y = off.y = 0.0f;
+        if (glm::dot(off, along) >= 0.0f) return i;
+    }
+    return found;
+}
+
+bool AI_Movement::putBackOnRoad(BikeControl&) {
+    const AI_Path* path = myPath.get();
+    const int64_t at = ready_ ? lastPassedIndex() : -1;
+    if (at < 0 || !path) return false;
+    // Facing the next node; on a path's last node, from the one before it.
+    const int64_t step = reverseRace ? -1 : 1;
+    const bool atEnd = at + step < 0 || at + step >= path->nodeCount();
+    engine::Node* dropAt = pathNode(atEnd ? at - step : at);
+    engine::Node* facing = dropAt ? pathNode(atEnd ? at : at + step) : nullptr;
+    if (!dropAt || !facing) return false;
+    moveTo(*dropAt, *facing);
+    timer = waitTime;
     return true;
 }
 
@@ -260,6 +307,17 @@ void AI_Movement::update() {
     // Completion.
     if (reverseRace ? currentIndex < endIndex : currentIndex >= endIndex) {
         completedRace = true;
+        return;
+    }
+
+    // Down after a crash: nothing to ride until the rider's recovery puts the bike back on the
+    // road, so neither the crawl nor the fall test may take the fallen bike for a stuck one.
+    if (bike->crash) {
+        timer = waitTime;
+        stalled_ = 0.0f;
+        backOff_ = 0.0f;
+        bike->intent.steer = 0.0f;
+        bike->setThrottle(0.0f);
         return;
     }
 

@@ -7,7 +7,7 @@
 #include "ai/ai_bike_settings.h"
 #include "ai/ai_path.h"
 #include "ai/node_speed_info.h"
-#include "engine/component.h"
+#include "bike/road_return.h"
 #include "engine/node.h"
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -22,7 +22,9 @@ enum class ResetCause { Crawl, Fall };
 // intent, once per frame; the bike's own step does the riding. A two-state throttle: full below
 // the steering band's speed cap, full brake at or above it, with speed nodes able to force
 // either. A rider stopped against a barrier or another bike backs away, turning towards its
-// target, before it tries again; only one that stays stuck is put back on its path.
+// target, before it tries again; only one that stays stuck is put back on its path. It is its
+// bike's road return (unless the bike has one already, the player's progress under the
+// autopilot): after a crash the bike goes back onto the racing path where the rider left it.
 //
 // Path indices: in a forward race currentIndex is the node aimed at and the race is complete
 // at endIndex; in a reverse race the rider aims at node currentIndex - 1 and completes once
@@ -31,7 +33,7 @@ enum class ResetCause { Crawl, Fall };
 // Broken data (an index outside the path, a Skill outside the difficulty table, a node name
 // that is not "Node_" + number, a missing bike or settings record) never makes the driver read
 // outside a list: it skips the frame and logs the fault once per kind.
-class AI_Movement : public engine::Component {
+class AI_Movement : public RoadReturn {
 public:
     engine::Weak<BikeControl> myBC;        // the bike on this node; found at set-up
     engine::Weak<AI_Path> myPath;          // scene value
@@ -78,6 +80,10 @@ public:
     // nothing, when the path lacks a node the reset needs.
     bool ResetPosition(ResetCause cause);
     engine::Routine RemoveNodeDecreaseEffect(float brakeTime);
+    // After a crash: the bike goes at rest onto the last node of the path it had passed (the
+    // nearest one behind it along the path), facing the next. Not a reset: nothing is counted
+    // and the target stays.
+    bool putBackOnRoad(BikeControl& bike) override;
 
     // True once a fault in the data has made the driver skip a frame or its set-up.
     bool hasFault() const { return faults_ != 0; }
@@ -106,6 +112,11 @@ private:
     // Puts the bike gridBack metres behind `start` along the path (`facing` is the node after it)
     // and sets currentIndex to the node just behind that place.
     void placeOnGrid(const engine::Node& start, const engine::Node& facing);
+    // placeAt with the node switched off and on, the bike at rest and the back-off cleared.
+    void moveTo(const engine::Node& at, const engine::Node& facing);
+    // The path index of the last node the bike has passed: from the one before the target
+    // back, the first the bike stands beyond along the path.
+    int64_t lastPassedIndex() const;
     // Applies a node's speed node; alwaysLogOrder writes its line even without position logging.
     void applyNodeOrder(const engine::Node& node, bool alwaysLogOrder);
     void logPosition(const std::string& line) const;

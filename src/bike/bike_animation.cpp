@@ -132,6 +132,18 @@ void BikeAnimation::crash(const engine::Node& struck) {
 void BikeAnimation::restore() {
     BikeControl& bike = *BikeScript;
     engine::Node& rider = *player;
+    // The bike first, while its thrown rider is not yet under it: back on the road at the
+    // last path node passed, facing along the path. Stood up where it lay it would face the
+    // way it fell, often into the barrier it hit. Only a bike without a road (no race) is
+    // righted where it lies, keeping its heading.
+    if (bike.crash) {
+        if (!bike.returnToRoad())
+            if (engine::RigidBody* body = bikeRigidbody.get()) {
+                body->addForce({0.0f, kRecoveryLift, 0.0f});
+                body->moveRotation(engine::rotation::euler(0.0f, bike.node().eulerAngles().y, 0.0f));
+            }
+        bike.crash = false;
+    }
     animator->setEnabled(true);
     DisableRagdoll(false);
     // Every riding frame passes here; only a change touches the nodes.
@@ -139,12 +151,6 @@ void BikeAnimation::restore() {
     if (mainBody && rider.parent() != mainBody) rider.setParent(mainBody);
     if (rider.localPosition() != myPosition) rider.setLocalPosition(myPosition);
     if (rider.localRotation() != myRotation) rider.setLocalRotation(myRotation);
-    if (!bike.crash) return;
-    if (engine::RigidBody* body = bikeRigidbody.get()) {
-        body->addForce({0.0f, kRecoveryLift, 0.0f});
-        body->moveRotation(engine::rotation::euler(0.0f, node().eulerAngles().y, 0.0f));
-    }
-    bike.crash = false;
 }
 
 void BikeAnimation::onAnimatorIK(int) {

@@ -191,7 +191,8 @@ void BikeControl::takeIntent() {
         if (intent.gearDown) ShiftDown();
     }
     if (intent.reset) RestBike();
-    intent.gearUp = intent.gearDown = intent.reset = false;
+    if (intent.backToRoad) BackToRoad();
+    intent.gearUp = intent.gearDown = intent.reset = intent.backToRoad = false;
 }
 
 namespace {
@@ -212,6 +213,34 @@ void BikeControl::RestBike() {
 
 float BikeControl::restCooldown() const {
     const float left = restAgain_ - static_cast<float>(time().timeSinceLevelLoad());
+    return left > 0.0f ? left : 0.0f;
+}
+
+BikeControl::BackToRoadAnswer BikeControl::BackToRoad() {
+    const float now = static_cast<float>(time().timeSinceLevelLoad());
+    BackToRoadAnswer answer = BackToRoadAnswer::Done;
+    if (crash)
+        answer = BackToRoadAnswer::RiderDown;
+    else if (now < roadAgain_)
+        answer = BackToRoadAnswer::CoolingDown;
+    else if (!returnToRoad())
+        answer = BackToRoadAnswer::NoRoad;
+    if (answer == BackToRoadAnswer::Done) roadAgain_ = now + kBackToRoadCooldown;
+    lastBackToRoad_ = answer;
+    ++backToRoadAnswers_;
+    return answer;
+}
+
+bool BikeControl::returnToRoad() {
+    RoadReturn* road = roadReturn.get();
+    if (!road || !road->putBackOnRoad(*this)) return false;
+    // The rest of a step that took the request starts from the bike at rest.
+    speed = myRigidbody ? kSpeedUnit * glm::length(myRigidbody->velocity()) : 0.0f;
+    return true;
+}
+
+float BikeControl::backToRoadCooldown() const {
+    const float left = roadAgain_ - static_cast<float>(time().timeSinceLevelLoad());
     return left > 0.0f ? left : 0.0f;
 }
 

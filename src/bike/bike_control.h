@@ -12,6 +12,7 @@
 
 #include "bike/bike_effects.h"
 #include "bike/bike_intent.h"
+#include "bike/road_return.h"
 #include "engine/audio/audio_source.h"
 #include "engine/component.h"
 #include "engine/node.h"
@@ -31,6 +32,16 @@ class WheelCollider;
 // body upright. Speeds are in the bike's speed unit, 2.7 x metres per second.
 class BikeControl : public engine::Component {
 public:
+    // What became of the last "back to the road" request.
+    enum class BackToRoadAnswer {
+        None,         // none asked yet
+        Done,         // the bike stands on the last path node passed, facing along the path
+        CoolingDown,  // refused: asked again within kBackToRoadCooldown seconds of the last one
+        RiderDown,    // refused: the rider is down; the crash's recovery puts the bike back itself
+        NoRoad,       // refused: the bike has no road to go back to (no race path)
+    };
+    static constexpr float kBackToRoadCooldown = 5.0f;  // seconds between two that are done
+
     using NodeRef = engine::Weak<engine::Node>;
     using SoundRef = engine::Weak<engine::AudioSource>;
 
@@ -172,6 +183,16 @@ public:
     void ShiftDown();
     // Rights the bike: lifted a little, upright along its heading; at most once every 2 s.
     void RestBike();
+    // The "back to the road" action: the bike's road return puts it at rest on the last path
+    // node passed, facing along the path; refused while the rider is down and within
+    // kBackToRoadCooldown seconds of the last one done. Runs in the step that takes the intent.
+    BackToRoadAnswer BackToRoad();
+    // The crash's recovery: the same placing, without the cooldown. False (the bike left where
+    // it is) when the bike has no road return or its return has no path.
+    bool returnToRoad();
+    // Where the bike goes back onto the road; the race sets it (the player's progress, or a
+    // computer rider's driver).
+    engine::Weak<RoadReturn> roadReturn;
 
     // The sensory side of the step; a do-nothing default until one is given.
     void setEffects(std::unique_ptr<BikeEffects> effects);
@@ -197,6 +218,11 @@ public:
     bool broken() const { return broken_; }
     // Seconds until the righting reset may act again.
     float restCooldown() const;
+    // Seconds until "back to the road" may act again, the last request's answer, and how many
+    // requests have been answered so far (the HUD tells the player of a refusal by them).
+    float backToRoadCooldown() const;
+    BackToRoadAnswer lastBackToRoad() const { return lastBackToRoad_; }
+    int backToRoadAnswers() const { return backToRoadAnswers_; }
 
     void awake() override;
     void fixedUpdate() override;
@@ -245,6 +271,9 @@ private:
     bool broken_ = false;
     bool stepped_ = false;  // a physics step has run, so the wheels' ground hits are real
     float restAgain_ = 0.0f;  // level time from which the righting reset may act again
+    float roadAgain_ = 0.0f;  // level time from which "back to the road" may act again
+    BackToRoadAnswer lastBackToRoad_ = BackToRoadAnswer::None;
+    int backToRoadAnswers_ = 0;
     bool throttleOrdered_ = false;  // setThrottle since the last step
     float flightTime_ = 0.0f;
 };

@@ -15,6 +15,9 @@ struct BikeIntent {
     bool gearUp = false;     // manual gearbox: one shift per step that asks
     bool gearDown = false;
     bool reset = false;  // right the bike (lift it, upright, along its heading), as key G does
+    // Put the bike back on the road at the last path node passed, facing along the path, as
+    // key R does (BikeControl::BackToRoad says when it is refused).
+    bool backToRoad = false;
 
     bool operator==(const BikeIntent&) const = default;
 };

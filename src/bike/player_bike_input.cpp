@@ -18,6 +18,7 @@ void PlayerBikeInput::update() {
     const engine::Input* input = world().services().get<engine::Input>();
     if (!input) return;
     if (input->actionPressed(engine::Action::RightBike)) resetAsked_ = true;
+    if (input->actionPressed(engine::Action::BackToRoad)) roadAsked_ = true;
     if (input->actionPressed(engine::Action::GearUp)) gearUpAsked_ = true;
     if (input->actionPressed(engine::Action::GearDown)) gearDownAsked_ = true;
 }
@@ -25,9 +26,10 @@ void PlayerBikeInput::update() {
 void PlayerBikeInput::writeIntent(const BikeControl& bike, BikeIntent& intent) {
     // Requests made while the bike had no control lapse rather than act at "GO!".
     intent.reset = resetAsked_ && bike.activeControl;
+    intent.backToRoad = roadAsked_ && bike.activeControl;
     intent.gearUp = gearUpAsked_ && bike.activeControl && !bike.bikeSetting.automaticGear;
     intent.gearDown = gearDownAsked_ && bike.activeControl && !bike.bikeSetting.automaticGear;
-    resetAsked_ = gearUpAsked_ = gearDownAsked_ = false;
+    resetAsked_ = roadAsked_ = gearUpAsked_ = gearDownAsked_ = false;
 
     if (!bike.activeControl) {
         intent.throttle = 0.0f;

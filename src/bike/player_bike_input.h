@@ -16,8 +16,8 @@ enum class ControlMode : int { simple = 1, touch = 2 };
 // Space for the handbrake, Shift for the boost), the on-screen pedals and the tilt into the
 // bike's intent, while the race gives the bike control (BikeControl::activeControl); without
 // control, or down after a crash, it asks for nothing. Key presses that act once (G rights
-// the bike, Page Up / Page Down shift a manual gearbox) are caught each frame and sent with
-// the next step.
+// the bike, R puts it back on the road, Page Up / Page Down shift a manual gearbox) are caught
+// each frame and sent with the next step.
 class PlayerBikeInput : public BikeIntentSource {
 public:
     engine::Weak<KestUIController> fakeHorizontalUp;  // on-screen steer right
@@ -40,6 +40,8 @@ public:
 
     // Asks for the righting reset with the next step (the key G, a button).
     void requestReset() { resetAsked_ = true; }
+    // Asks for "back to the road" with the next step (the key R, the pad's Back).
+    void requestBackToRoad() { roadAsked_ = true; }
 
     void writeIntent(const BikeControl& bike, BikeIntent& intent) override;
     void update() override;
@@ -48,6 +50,7 @@ private:
     void readSimple(const BikeControl& bike, const engine::Input* input, BikeIntent& intent) const;
 
     bool resetAsked_ = false;
+    bool roadAsked_ = false;
     bool gearUpAsked_ = false;
     bool gearDownAsked_ = false;
 };

@@ -84,6 +84,7 @@ void playerPosition::start() {
     InitializeValues();
     playerBC = getComponent<BikeControl>();
     myPB = getComponent<Player_Bonuses>();
+    if (BikeControl* bike = playerBC.get()) bike->roadReturn = this;
 }
 
 bool playerPosition::endReached() const { return reverseRace ? currentIndex < endIndex : currentIndex >= endIndex; }
@@ -103,6 +104,8 @@ void playerPosition::ResetOnFalling() {
 }
 
 void playerPosition::ForcedResetPosition() { resetToLastNode(false); }
+
+bool playerPosition::putBackOnRoad(BikeControl&) { return resetToLastNode(false); }
 
 bool playerPosition::resetToLastNode(bool logFall) {
     // The last node passed and the one after the next, kept inside the path: before the first

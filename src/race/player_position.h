@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/component.h"
+#include "bike/road_return.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -25,10 +25,11 @@ class Rank_Manager;
 // reverse race, one less than the lowest node passed. It equals startIndex until a node is
 // passed.
 //
-// Resets are the authority on where the player's bike goes: when the bike also carries an
-// autopilot driver (AI_Movement), a reset re-aims that driver at the node the bike now faces,
-// so the two never pull the bike to different places.
-class playerPosition : public engine::Component {
+// Resets are the authority on where the player's bike goes: it is the bike's road return
+// (after a crash and for "back to the road"), also when the bike carries an autopilot driver
+// (AI_Movement), and a reset re-aims that driver at the node the bike now faces, so the two
+// never pull the bike to different places.
+class playerPosition : public RoadReturn {
 public:
     engine::Weak<AI_Path> referencePath;
     int32_t currentIndex = 0;
@@ -54,6 +55,8 @@ public:
     void ResetOnFalling();
     // Puts the bike one metre above the last node passed, facing on; used by the rescue.
     void ForcedResetPosition();
+    // The same, for the bike's recovery after a crash and its "back to the road" action.
+    bool putBackOnRoad(BikeControl& bike) override;
     // Ends the player's race: the rescue screen while timed out, else the results (once; a
     // finish reached under the rescue screen still gets them).
     void CompleteRace();

@@ -1,5 +1,8 @@
 #include "race/race_input.h"
 
+#include <cmath>
+#include <string>
+
 #include "bike/bike_control.h"
 #include "engine/input/input.h"
 #include "engine/input/pointer_input.h"
@@ -19,6 +22,9 @@ void Race_Input::start() {
     if (const engine::Input* input = world().services().get<engine::Input>())
         padDisconnectsSeen_ = input->padDisconnects();
     if (padLostText) padLostText->node().setActive(false);
+    if (backToRoadText) backToRoadText->node().setActive(false);
+    if (Menu_Manager* m = menu.get())
+        if (const BikeControl* bike = m->thePlayerBike.get()) backToRoadAnswersSeen_ = bike->backToRoadAnswers();
     if (world().services().get<engine::PointerInput>()) showTouch(alwaysShowTouchControls);
 }
 
@@ -26,6 +32,7 @@ void Race_Input::update() {
     pauseAction();
     watchPads();
     watchBike(time().unscaledDeltaTime());
+    watchBackToRoad(time().unscaledDeltaTime());
     watchTouch();
 }
 
@@ -73,6 +80,42 @@ void Race_Input::watchBike(float dt) {
         input->rumble({strength, strength * 0.5f, 220});
     }
     airSeconds_ = 0.0f;
+}
+
+void Race_Input::watchBackToRoad(float dt) {
+    Menu_Manager* m = menu.get();
+    const BikeControl* bike = m ? m->thePlayerBike.get() : nullptr;
+    engine::Text* note = backToRoadText.get();
+    if (!bike || !note) return;
+    if (bike->backToRoadAnswers() != backToRoadAnswersSeen_) {
+        backToRoadAnswersSeen_ = bike->backToRoadAnswers();
+        using Answer = BikeControl::BackToRoadAnswer;
+        switch (bike->lastBackToRoad()) {
+            case Answer::CoolingDown:
+                // Whole seconds, rounded up: "in 0 s" would read as a fault.
+                note->setTextId("race.back_to_road_wait",
+                                {{"seconds", std::to_string(static_cast<int>(std::ceil(bike->backToRoadCooldown())))}});
+                break;
+            case Answer::RiderDown:
+                note->setTextId("race.back_to_road_down");
+                break;
+            case Answer::NoRoad:
+                note->setTextId("race.back_to_road_none");
+                break;
+            case Answer::None:
+            case Answer::Done:
+                noteLeft_ = 0.0f;
+                note->node().setActive(false);
+                return;
+        }
+        noteLeft_ = noteSeconds;
+        note->node().setActive(true);
+        return;
+    }
+    if (noteLeft_ > 0.0f) {
+        noteLeft_ -= dt;
+        if (noteLeft_ <= 0.0f) note->node().setActive(false);
+    }
 }
 
 void Race_Input::watchTouch() {

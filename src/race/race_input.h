@@ -17,6 +17,8 @@ class Menu_Manager;
 // - a pad pulled out while the race runs pauses it and says so on the pause menu;
 // - the tilt-recentre action makes the angle held now the straight one, and keeps it;
 // - the pads rumble when the player's bike crashes and when it lands from a jump;
+// - a refused "back to the road" (too soon after the last, or with the rider down) is told on
+//   the HUD for noteSeconds;
 // - the on-screen pedals and steering buttons show once the screen is touched (or always,
 //   by the setting) and hide while keys or a pad drive. Without pointers (a headless run)
 //   they are left as the race controller sets them.
@@ -24,6 +26,8 @@ class Race_Input : public engine::Component {
 public:
     engine::Weak<Menu_Manager> menu;
     engine::Weak<engine::Text> padLostText;  // on the pause menu
+    engine::Weak<engine::Text> backToRoadText;  // on the HUD, hidden until a refusal
+    float noteSeconds = 2.0f;
     std::vector<engine::Weak<engine::Node>> touchControls;
     bool alwaysShowTouchControls = false;
     bool rumble = true;
@@ -39,6 +43,7 @@ private:
     void pauseAction();
     void watchPads();
     void watchBike(float dt);
+    void watchBackToRoad(float dt);
     void watchTouch();
     void showTouch(bool shown);
 
@@ -46,4 +51,6 @@ private:
     bool touchShown_ = true;
     bool wasCrashed_ = false;
     float airSeconds_ = 0.0f;
+    int backToRoadAnswersSeen_ = 0;
+    float noteLeft_ = 0.0f;  // seconds the refusal stays shown
 };

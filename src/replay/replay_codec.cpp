@@ -124,15 +124,22 @@ enum : std::uint8_t {
     kHandbrake = 1, kBoost = 2, kGearUp = 4, kGearDown = 8, kReset = 16, kThrottle = 32, kSteer = 64, kRepeat = 128
 };
 
+// The step byte has no bit left: the rare "back to the road" steps follow the steps as their
+// own list (format 2), so the byte compares the rest.
+bool sameButRoad(BikeIntent a, const BikeIntent& b) {
+    a.backToRoad = b.backToRoad;
+    return a == b;
+}
+
 void putIntents(std::string& out, const std::vector<BikeIntent>& intents) {
     putVarint(out, intents.size());
     BikeIntent last;
     std::size_t i = 0;
     while (i < intents.size()) {
         const BikeIntent& in = intents[i];
-        if (i > 0 && in == last) {
+        if (i > 0 && sameButRoad(in, last)) {
             std::size_t n = 1;
-            while (n < 128 && i + n < intents.size() && intents[i + n] == last) ++n;
+            while (n < 128 && i + n < intents.size() && sameButRoad(intents[i + n], last)) ++n;
             out.push_back(static_cast<char>(kRepeat | (n - 1)));
             i += n;
             continue;
@@ -149,6 +156,40 @@ void putIntents(std::string& out, const std::vector<BikeIntent>& intents) {
         last = in;
         ++i;
     }
+}
+
+// The steps that ask for "back to the road": a count, then each step as its distance from
+// the one before (the first from step 0).
+void putRoadSteps(std::string& out, const std::vector<BikeIntent>& intents) {
+    std::vector<std::size_t> steps;
+    for (std::size_t i = 0; i < intents.size(); ++i)
+        if (intents[i].backToRoad) steps.push_back(i);
+    putVarint(out, steps.size());
+    std::size_t last = 0;
+    for (std::size_t s : steps) {
+        putVarint(out, s - last);
+        last = s;
+    }
+}
+
+bool readRoadSteps(Reader& r, std::vector<BikeIntent>& intents, std::string& error) {
+    const std::uint64_t count = r.varint();
+    if (r.failed() || count > intents.size()) {
+        error = "the back-to-the-road steps do not fit the steps";
+        return false;
+    }
+    std::uint64_t step = 0;
+    for (std::uint64_t k = 0; k < count; ++k) {
+        const std::uint64_t gap = r.varint();
+        // Each later than the one before; the first may be step 0.
+        if (r.failed() || (k > 0 && gap == 0) || gap >= intents.size() || step + gap >= intents.size()) {
+            error = "back-to-the-road step " + std::to_string(k) + " lies outside the steps";
+            return false;
+        }
+        step += gap;
+        intents[static_cast<std::size_t>(step)].backToRoad = true;
+    }
+    return true;
 }
 
 bool readIntents(Reader& r, std::vector<BikeIntent>& out, std::string& error) {
@@ -376,6 +417,7 @@ glm::ivec3 toMillimetres(const glm::vec3& m) {
 std::string encodeReplay(const ReplayFile& file) {
     std::string body;
     putIntents(body, file.intents);
+    putRoadSteps(body, file.intents);
     putPoses(body, file.poses, file.header.riders.size());
     const std::string result = resultJson(file.result).dump();
     putVarint(body, result.size());
@@ -406,9 +448,10 @@ DecodeResult decodeReplay(std::string_view bytes, bool headerOnly) {
     Reader r(bytes.substr(4));
     const std::uint32_t version = r.u32();
     if (r.failed()) return fail("cut short in its header");
-    if (version != static_cast<std::uint32_t>(kReplayFormatVersion))
-        return fail("replay format " + std::to_string(version) + ", this game reads format " +
-                    std::to_string(kReplayFormatVersion));
+    if (version < static_cast<std::uint32_t>(kOldestReplayFormat) ||
+        version > static_cast<std::uint32_t>(kReplayFormatVersion))
+        return fail("replay format " + std::to_string(version) + ", this game reads formats " +
+                    std::to_string(kOldestReplayFormat) + " to " + std::to_string(kReplayFormatVersion));
     const std::uint32_t headerSize = r.u32();
     if (r.failed() || headerSize > kMaxHeaderBytes || headerSize > r.left()) return fail("cut short in its header");
     ReplayFile file;
@@ -439,6 +482,7 @@ DecodeResult decodeReplay(std::string_view bytes, bool headerOnly) {
     Reader b(body);
     std::string error;
     if (!readIntents(b, file.intents, error)) return fail(error);
+    if (version >= 2 && !readRoadSteps(b, file.intents, error)) return fail(error);
     if (!readPoses(b, file.poses, file.header.riders.size(), error)) return fail(error);
     const std::uint64_t resultSize = b.varint();
     if (b.failed() || resultSize > b.left()) return fail("the result is cut short");

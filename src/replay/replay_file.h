@@ -94,6 +94,9 @@ struct ReplayFile {
     Between at(double step) const;
 };
 
-constexpr int kReplayFormatVersion = 1;
+// The format written. Format 1 (before "back to the road") is still read: its steps never
+// ask for it.
+constexpr int kReplayFormatVersion = 2;
+constexpr int kOldestReplayFormat = 1;
 
 }  // namespace replay

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "ai/ai_path.h"
 #include "bike/bike_control.h"
 #include "content/scenes/game_scenes.h"
 #include "content/screens/race_hud.h"
@@ -15,6 +23,8 @@
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
 #include "platform/memory_store.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/rotation.h"
 #include "race/menu_manager.h"
 #include "race/player_position.h"
 #include "race/race_input.h"
@@ -22,7 +32,8 @@
 
 // The player's devices in a race built from the shipped data, in-process and headless: keys
 // as bound in the store, pause from the keyboard and the pad, a pad pulled out, the manual
-// gearbox setting and the on-screen pedals.
+// gearbox setting, the on-screen pedals, and the bike put back on the road (after a crash, by
+// R and by the pad's Back).
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -69,6 +80,60 @@ protected:
         return n && n->activeInHierarchy();
     }
     BikeControl& bike() const { return *menu_->thePlayerBike.get(); }
+    const playerPosition& progress() const { return *bike().getComponent<playerPosition>(); }
+
+    // The last reference-path node the bike passed and the way the path runs from it, level.
+    struct PathHere {
+        glm::vec3 node;
+        glm::vec3 along;
+    };
+    PathHere pathHere() const {
+        const playerPosition& pp = progress();
+        const int step = pp.reverseRace ? -1 : 1;
+        const AI_Path& path = *pp.referencePath;
+        const glm::vec3 a = path.nodeAt(pp.currentIndex - step)->position();
+        glm::vec3 along = path.nodeAt(pp.currentIndex)->position() - a;
+        along.y = 0.0f;
+        return {a, glm::normalize(along)};
+    }
+    // Degrees between the bike's heading and `along`, both level.
+    float degreesOff(const glm::vec3& along) const {
+        glm::vec3 f = bike().node().forward();
+        f.y = 0.0f;
+        return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(f), along), -1.0f, 1.0f)));
+    }
+    float metresFrom(const glm::vec3& p) const {
+        glm::vec3 d = bike().node().position() - p;
+        d.y = 0.0f;
+        return glm::length(d);
+    }
+    // Turns the bike `degrees` across the path where it is, moving at `metresPerSecond`.
+    void turnAcross(float degrees, float metresPerSecond) {
+        const glm::vec3 dir = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)) * pathHere().along;
+        bike().node().setRotation(engine::rotation::lookRotation(dir));
+        bike().rigidbody()->setVelocity(dir * metresPerSecond);
+        bike().rigidbody()->setAngularVelocity(glm::vec3(0.0f));
+    }
+    bool runUntil(float seconds, const std::function<bool()>& done) {
+        for (float t = 0.0f; t < seconds; t += kFrame) {
+            frame();
+            if (done()) return true;
+        }
+        return false;
+    }
+    // A press and release of the "back to the road" input, and frames until a physics step
+    // has taken it (a 60 Hz frame does not always run one).
+    void askBackToRoad(const std::function<void(bool)>& press) {
+        const int answers = bike().backToRoadAnswers();
+        press(true);
+        frame();
+        press(false);
+        runUntil(0.1f, [&] { return bike().backToRoadAnswers() != answers; });
+    }
+    std::string noteShown() const {
+        const engine::Node* n = world_->find("Canvas/BikeUI/BackToRoadText");
+        return n && n->activeInHierarchy() ? n->getComponent<engine::Text>()->text() : "";
+    }
     void TearDown() override {
         menu_ = nullptr;
         ui_.reset();
@@ -240,6 +305,63 @@ TEST_F(RaceControls, HudScaleUnitsAndPaletteComeFromTheStore) {
     EXPECT_NEAR(std::stof(shown), mph, 2.0f);
     EXPECT_EQ(world_->find("Canvas/BikeUI/Dashboard/Tachometer/Gear")->getComponent<engine::Text>()->colour,
               safe.forwardGear);
+}
+
+// A crash 114 degrees across the road, throttle held all along: the rider gets up on the road
+// at the last node passed, facing along the path, and rides on (stood up where it lay, the
+// bike faced the barrier and drove into it).
+TEST_F(RaceControls, AfterACrashTheBikeIsBackOnTheLastNodePassedFacingAlongThePath) {
+    start();
+    runFor(3.5f);
+    input_.setKey(engine::Key::W, true);
+    runFor(3.0f);
+    turnAcross(114.0f, 25.0f);
+    ASSERT_TRUE(runUntil(3.0f, [&] { return bike().crash; })) << "the bike never reached the barrier";
+    // While the rider is down "back to the road" is refused, and the HUD says why.
+    askBackToRoad([&](bool down) { input_.setKey(engine::Key::R, down); });
+    EXPECT_EQ(bike().lastBackToRoad(), BikeControl::BackToRoadAnswer::RiderDown);
+    EXPECT_EQ(noteShown(), "骑手正在起身，稍后自动回到路上");
+    ASSERT_TRUE(runUntil(6.0f, [&] { return !bike().crash; }));
+
+    const PathHere here = pathHere();
+    EXPECT_LT(degreesOff(here.along), 3.0f);
+    EXPECT_LT(metresFrom(here.node), 0.5f);
+    const int passed = progress().currentIndex;
+    runFor(3.0f);
+    EXPECT_FALSE(bike().crash);
+    EXPECT_GE(progress().currentIndex - passed, 4) << "the bike did not ride on along the path";
+}
+
+// R (and the pad's Back, the same action) puts a bike stuck across the road back on the last
+// node passed, facing along the path, once every five seconds; a refusal is told on the HUD.
+TEST_F(RaceControls, RAndThePadsBackPutTheBikeBackOnTheRoadOnceEveryFiveSeconds) {
+    const auto padBack = [&](bool down) { input_.setPadButton(engine::PadButton::Back, down); };
+    start();
+    runFor(3.5f);
+    input_.setKey(engine::Key::W, true);
+    runFor(3.0f);
+    turnAcross(90.0f, 0.0f);
+    askBackToRoad([&](bool down) { input_.setKey(engine::Key::R, down); });
+    ASSERT_EQ(bike().lastBackToRoad(), BikeControl::BackToRoadAnswer::Done);
+    const PathHere first = pathHere();
+    EXPECT_LT(degreesOff(first.along), 3.0f);
+    EXPECT_LT(metresFrom(first.node), 0.5f);
+    EXPECT_EQ(noteShown(), "");
+
+    runFor(1.0f);
+    const glm::vec3 riding = bike().node().position();
+    askBackToRoad(padBack);
+    EXPECT_EQ(bike().lastBackToRoad(), BikeControl::BackToRoadAnswer::CoolingDown);
+    EXPECT_LT(glm::distance(bike().node().position(), riding), 1.0f);  // it rode on, not put back
+    EXPECT_EQ(noteShown(), "4 秒后才能再回到路上");
+    runFor(2.5f);
+    EXPECT_EQ(noteShown(), "");  // the note goes after two seconds
+
+    runFor(2.0f);  // five seconds after the first
+    turnAcross(90.0f, 0.0f);
+    askBackToRoad(padBack);
+    EXPECT_EQ(bike().lastBackToRoad(), BikeControl::BackToRoadAnswer::Done);
+    EXPECT_LT(degreesOff(pathHere().along), 3.0f);
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
@@ -74,6 +78,50 @@ TEST_P(EveryLevel, AnAutopilotRaceReSimulatesFromItsReplayToTheSameTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevel, testing::ValuesIn(shippedLevels()));
+
+// A race ridden by keys as a beginner would: full throttle, a swerve into the barrier, R to
+// get back on the road and R again a second later (refused: too soon). Each crash puts the
+// bike back on the road, and it finishes on the throttle alone. The replay re-simulates it to
+// the same trace, the steps of "back to the road" included.
+TEST_F(ReplayRun, AKeyboardRaceThatGoesBackToTheRoadByRVerifies) {
+    std::ofstream(path("keys.jsonl")) << R"({"t": 3.2, "key_down": "up"}
+{"t": 3.2, "key_down": "left"}
+{"t": 4.1, "key_up": "left"}
+{"t": 9.0, "key_down": "r"}
+{"t": 9.1, "key_up": "r"}
+{"t": 10.0, "key_down": "r"}
+{"t": 10.1, "key_up": "r"}
+)";
+    const GameRun raced = runGameBinary("--headless --level 0 --seed 1 --until results --store " + path("s.db") +
+                                            " --script " + path("keys.jsonl") + " --record " + path("race.msreplay") +
+                                            " --trace " + path("trace.jsonl"),
+                                        path("record.err"));
+    ASSERT_EQ(raced.exitCode, 0) << raced.err;
+
+    // Where the trace shows the bike moved more than 4 m in one 0.02 s step (above speed 540).
+    std::vector<double> jumps;
+    double lastT = 0.0, lastX = 0.0, lastZ = 0.0, speedAfterFirst = -1.0;
+    std::istringstream lines(readAll(path("trace.jsonl")));
+    for (std::string line; std::getline(lines, line);) {
+        const auto json = nlohmann::json::parse(line);
+        const auto& b = json.at("bikes").at(0);
+        const double t = json.at("t"), x = b.at("x"), z = b.at("z");
+        if (lastT > 0.0 && std::hypot(x - lastX, z - lastZ) > 4.0) jumps.push_back(t);
+        if (jumps.size() == 1 && jumps[0] == t) speedAfterFirst = b.at("speed");
+        lastT = t, lastX = x, lastZ = z;
+    }
+    // R at 9.0 s: the bike, scraping the barrier at 40-odd, stands on the road at rest. R at
+    // 10.0 s does nothing. The crashes' recoveries come after 15 s.
+    ASSERT_FALSE(jumps.empty());
+    EXPECT_NEAR(jumps[0], 9.0, 0.1);
+    EXPECT_LT(speedAfterFirst, 1.0);
+    EXPECT_TRUE(jumps.size() == 1 || jumps[1] > 15.0) << "a second jump at " << jumps[1] << " s";
+
+    const GameRun checked = verify(path("race.msreplay"), "--trace " + path("again.jsonl"));
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_TRUE(readAll(path("trace.jsonl")) == readAll(path("again.jsonl")))
+        << "the re-simulated trace differs from the race's";
+}
 
 // The last line of the error output: the one the command adds (the run's own log comes first).
 std::string lastLine(const std::string& err) {

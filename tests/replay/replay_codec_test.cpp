@@ -29,6 +29,7 @@ replay::ReplayFile sampleFile() {
         in.handbrake = i % 50 == 0;
         in.boost = i % 3 == 0;
         in.reset = i == 222;
+        in.backToRoad = i == 0 || i == 223 || i == 224 || i == 399;  // kept beside the step bytes
         in.gearUp = i == 10;
         in.gearDown = i == 11;
         f.intents.push_back(in);

@@ -292,6 +292,7 @@ void wireRaceInput(Race_Input& r, Menu_Manager& menu, const RaceScreen& s, BikeC
     shell::settings::applyStoredSettings(world);
     r.menu = &menu;
     r.padLostText = s.padLostText;
+    r.backToRoadText = s.backToRoadText;
     for (engine::Node* n : {s.raceBTN ? &s.raceBTN->node() : nullptr, s.brakeBTN ? &s.brakeBTN->node() : nullptr,
                             s.steerLeft ? &s.steerLeft->node() : nullptr, s.steerRight ? &s.steerRight->node() : nullptr})
         if (n) r.touchControls.emplace_back(n);

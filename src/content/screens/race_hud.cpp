@@ -56,7 +56,7 @@ void applyHudSettings(const RaceScreen& s, BikeCamera& camera, Menu_Manager& res
             if (engine::Node* n = dash->find(name)) n->setLocalScale(scaled);
     if (s.bikeUI)
         for (const char* name : {"ClockPanel", "Clock", "PositionPanel", "Position", "AirTime", "MaxSpeed", "CPText",
-                                 "PauseBTN"})
+                                 "BackToRoadText", "PauseBTN"})
             if (engine::Node* n = s.bikeUI->find(name)) n->setLocalScale(scaled);
     // The bar keeps its length (the knobs' travel); the knobs grow.
     if (s.playerPosKnob) s.playerPosKnob->setLocalScale(scaled);

@@ -119,6 +119,7 @@ constexpr WidgetSpec kWidgets[] = {
     {"BikeUI/MaxSpeed/Value", K::Text},
     {"BikeUI/CPText", K::Box},
     {"BikeUI/CPText/Value", K::Text},
+    {"BikeUI/BackToRoadText", K::Text},
     {"BikeUI/PauseBTN", K::Button},
     {"BikeUI/RaceBTN", K::Button},
     {"BikeUI/BrakeBTN", K::Button},
@@ -253,6 +254,8 @@ void buildRaceControls(engine::World& world, LayoutBuilder& b, int riders, RaceS
     s.cpTextObj = b.node("BikeUI/CPText");
     s.cpTimeText = b.text("BikeUI/CPText/Value");
     s.cpTimeText->colour = palette.gain;
+    s.backToRoadText = b.text("BikeUI/BackToRoadText");
+    s.backToRoadText->node().setActive(false);
 
     s.pauseButton = b.button("BikeUI/PauseBTN", "race.pause");
 

@@ -61,6 +61,7 @@ struct RaceScreen {
     engine::Text* maxSpeedText = nullptr;
     engine::Node* cpTextObj = nullptr;
     engine::Text* cpTimeText = nullptr;
+    engine::Text* backToRoadText = nullptr;  // why "back to the road" was refused; hidden
     engine::Button* pauseButton = nullptr;
     engine::RectTransform* raceBTN = nullptr;   // throttle, KestUIController direction 1
     engine::RectTransform* brakeBTN = nullptr;  // brake, direction -1
