@@ -304,9 +304,13 @@ void AI_Movement::update() {
         return;
     }
 
-    // Completion.
+    // Completion: past the finish the rider brakes to a halt, straight on. Left on its last
+    // order it rode on at full throttle into whatever came after the finish.
     if (reverseRace ? currentIndex < endIndex : currentIndex >= endIndex) {
         completedRace = true;
+        bike->intent.steer = 0.0f;
+        // Down to walking pace, then no throttle: a brake held at rest would engage reverse.
+        bike->setThrottle(bike->speed > kCrawlSpeed ? -1.0f : 0.0f);
         return;
     }
 

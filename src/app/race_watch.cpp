@@ -95,8 +95,9 @@ void RaceWatch::afterUpdate() {
             Opponent& o = opponents_[i];
             o.crawlResets = ai->crawlResets;
             o.fallResets = ai->fallResets;
+            // Crashes count while the rider races; not past its finish.
             if (const BikeControl* b = n->getComponent<BikeControl>()) {
-                if (b->crash && !o.wasCrashed) ++o.crashes;
+                if (b->crash && !o.wasCrashed && !o.completed) ++o.crashes;
                 o.wasCrashed = b->crash;
             }
             if (begun_ && !o.completed && ai->completedRace) {

@@ -309,7 +309,9 @@ TEST(AiReset, FallenRiderIsPutBackInTheSameFrameWhateverItsSpeed) {
     expectNear(f.rider->position(), f.nodes[1]->position() + kUp);
 }
 
-TEST(AiRace, CompletesAtEndIndexAndThenLeavesTheBikeAlone) {
+// Past the finish the rider brakes straight on to walking pace and then lets the bike roll
+// (a brake held at rest would engage reverse).
+TEST(AiRace, CompletesAtEndIndexAndThenBrakesStraightToAHalt) {
     RiderFixture f;
     f.bike->speed = 100.0f;
     f.begin(1, 3);
@@ -318,12 +320,14 @@ TEST(AiRace, CompletesAtEndIndexAndThenLeavesTheBikeAlone) {
     f.frame();  // rides through Node_2 = endIndex - 1, its last target
     EXPECT_EQ(f.ai->currentIndex, 3);
     EXPECT_FALSE(f.ai->completedRace);
-    f.bike->setThrottle(0.42f);
     f.bike->intent.steer = -0.3f;
     f.frame(5);
     EXPECT_TRUE(f.ai->completedRace);
-    EXPECT_EQ(f.bike->intent.throttle, 0.42f);
-    EXPECT_EQ(f.bike->intent.steer, -0.3f);
+    EXPECT_EQ(f.bike->intent.throttle, -1.0f);
+    EXPECT_EQ(f.bike->intent.steer, 0.0f);
+    f.bike->speed = 4.0f;
+    f.frame();
+    EXPECT_EQ(f.bike->intent.throttle, 0.0f);
 }
 
 TEST(AiRace, EqualStartAndEndCompleteInTheFirstFrameWithoutThrottle) {
