@@ -175,7 +175,12 @@ void AI_Movement::ManageSpeed() {
 bool AI_Movement::requireReseting() const {
     const engine::Node* target = curTarget.get();
     if (!target) return false;
-    return std::fabs(node().position().y - target->position().y) >= fallDistance;
+    const float above = node().position().y - target->position().y;
+    if (above <= -fallDistance) return true;
+    // High above its target a rider is lost only on the ground (on something beside the
+    // course); in the air it is flying a jump, and putting it back then threw away a good one.
+    const BikeControl* bike = myBC.get();
+    return above >= fallDistance && bike && bike->grounded;
 }
 
 void AI_Movement::applyNodeOrder(const engine::Node& pathPoint, bool alwaysLogOrder) {

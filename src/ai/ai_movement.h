@@ -75,6 +75,7 @@ public:
     void update() override;
 
     void ManageSpeed();
+    // The fall test: fallDistance or more below the target, or as far above it on the ground.
     bool requireReseting() const;
     // Puts the rider back on its path (deactivate, move, reactivate). Returns false, changing
     // nothing, when the path lacks a node the reset needs.

@@ -309,6 +309,21 @@ TEST(AiReset, FallenRiderIsPutBackInTheSameFrameWhateverItsSpeed) {
     expectNear(f.rider->position(), f.nodes[1]->position() + kUp);
 }
 
+// High over a jump a rider is flying, not fallen; as high on the ground it is lost.
+TEST(AiReset, ARiderHighAboveItsTargetIsPutBackOnlyOnTheGround) {
+    RiderFixture f;
+    f.bike->speed = 150.0f;
+    f.begin(1, 10);
+    f.frame();
+    f.bike->grounded = false;
+    f.at(2, {0.0f, 9.0f, -6.0f});
+    f.frame();
+    EXPECT_EQ(f.ai->fallResets, 0);
+    f.bike->grounded = true;
+    f.frame();
+    EXPECT_EQ(f.ai->fallResets, 1);
+}
+
 // Past the finish the rider brakes straight on to walking pace and then lets the bike roll
 // (a brake held at rest would engage reverse).
 TEST(AiRace, CompletesAtEndIndexAndThenBrakesStraightToAHalt) {
