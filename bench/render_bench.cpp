@@ -324,7 +324,7 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
         if (!race) return 1;
         Node* camNode = world.createNode("Main Camera");
         const auto& look = data.race.trackOfLevel(level)->data().look;
-        content::setUpRaceCamera(world, camNode, race, content::visibleDistance(look));
+        content::setUpRaceCamera(world, camNode, race, content::visibleDistance(look), data.layouts.race);
         Camera& cam = *camNode->getComponent<Camera>();
         std::vector<Node*> bikes;
         for (auto& ai : race->opponents) bikes.push_back(&ai->node());

@@ -272,7 +272,8 @@ void FieldReader::rejectUnknown() {
     if (failed() || !object_->is_object()) return;
     for (auto it = object_->begin(); it != object_->end(); ++it) {
         if (!read_.count(it.key())) {
-            errors_->fail(field(it.key()), "is not a known field");
+            // A mangled key can be any length: the message names only its start.
+            errors_->fail(field(printable(it.key(), 40)), "is not a known field");
             return;
         }
     }

@@ -10,6 +10,7 @@
 #include "content/screens/menu_screens.h"
 #include "content/screens/race_screen.h"
 #include "engine/node.h"
+#include "engine/ui/text_catalog.h"
 #include "engine/scene_manager.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -27,9 +28,11 @@ std::set<std::string, std::less<>> paths(std::span<const content::WidgetSpec> sp
 // The loader checks the files against the specs and the builders read the layouts by path:
 // the two must name the same widgets, or a designer's entry would be checked but never used.
 TEST(ScreenLayouts, EachBuilderAsksForExactlyTheWidgetsItsFileMustList) {
-    auto layouts = content::loadScreenLayouts(MOTOSTREET_SOURCE_DATA_DIR);
-    ASSERT_TRUE(layouts.isValid()) << layouts.error;
+    auto data = content::loadGameData(MOTOSTREET_SOURCE_DATA_DIR);
+    ASSERT_TRUE(data.isValid()) << data.error;
+    content::ScreenLayouts* layouts = &data->layouts;
     engine::World world;
+    world.services().set<engine::TextCatalog>(&data->texts);
     world.scenes().registerScene("Screens", [](engine::SceneBuild&) {});
     world.scenes().loadScene("Screens");
 
@@ -51,6 +54,12 @@ TEST(ScreenLayouts, EachBuilderAsksForExactlyTheWidgetsItsFileMustList) {
     for (const char* path : {"GarageUI/UpgradeStatsHud/Tyres/BarBack/Bar", "GarageUI/RiderPrice/LockIMG",
                              "PurchaseWindow/Box/NoBTN/Label", "Coins/CoinsText"})
         EXPECT_NE(garageOBJ->find(path), nullptr) << path;
+    content::buildLevelScreen(world, *data, menu.canvas, *garage);
+    EXPECT_EQ(layouts->levels.asked(), paths(content::levelScreenWidgets()));
+    EXPECT_TRUE(layouts->levels.missing().empty());
+    for (const char* path : {"LevelSelection/List/Grid/Level_23/Star_2", "LevelSelection/List/BackBTN",
+                             "LevelSelection/LoadingScreen/BarBack/Bar"})
+        EXPECT_NE(menu.canvas->find(path), nullptr) << path;
     // The paths the game and the scripts use stay where they were.
     for (const char* path : {"BikeUI/Clock", "BikeUI/ProgressBar/EnemyKnob_2", "GameOver/Page2/Rows/Timing4",
                              "GameOver/Page2/Splits/Split4", "RescueScreen/AcceptBTN/Label", "LevelSelection/Level_11"})

@@ -74,6 +74,15 @@ TEST(FieldReader, AHugeOrDeepValueIsQuotedShortAndWholeNumbersNeverWrap) {
     datafile::FieldReader b(bigErrors, big, "");
     b.get("v", v);
     EXPECT_EQ(bigErrors.message(), "f.json: top: field \"v\": [1,1e+300,2] is not a list of three numbers");
+
+    // An unknown key is named by its start only (the fuzz test met a mutant key of 4 KB).
+    Json unknown = Json::object();
+    unknown[std::string(4096, '[')] = 1;
+    datafile::FieldErrors keyErrors("f.json", "top");
+    datafile::FieldReader k(keyErrors, unknown, "");
+    k.rejectUnknown();
+    EXPECT_NE(keyErrors.message().find("is not a known field"), std::string::npos);
+    EXPECT_LT(keyErrors.message().size(), 100u);
 }
 
 }  // namespace

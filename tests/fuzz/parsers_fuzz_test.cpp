@@ -148,7 +148,8 @@ std::vector<Target> targets(const Shipped& shipped, const fs::path& scratch) {
     for (const auto& [screen, widgets] :
          {std::pair{std::string("race"), content::raceScreenWidgets()},
           std::pair{std::string("menu"), content::menuScreenWidgets()},
-          std::pair{std::string("garage"), content::garageScreenWidgets()}}) {
+          std::pair{std::string("garage"), content::garageScreenWidgets()},
+          std::pair{std::string("levels"), content::levelScreenWidgets()}}) {
         all.push_back({"layouts/" + screen + ".json", {readText(kData + "/layouts/" + screen + ".json")},
                        jsonLoader("layouts/" + screen + ".json",
                                   [screen, widgets](const Json& j, const std::string& label) {

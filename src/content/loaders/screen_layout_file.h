@@ -90,6 +90,7 @@ struct ScreenLayouts {
     ScreenLayout race;
     ScreenLayout menu;
     ScreenLayout garage;
+    ScreenLayout levels;  // the level list and its loading screen
 };
 
 // Reads data/layouts/<screen>.json below dataDir and checks it against the screen's widgets.

@@ -35,7 +35,8 @@ LoadResult<ScreenLayouts> loadScreenLayouts(const std::string& dataDir) {
     ScreenLayouts layouts;
     for (auto [screen, widgets, into] :
          {std::tuple{"race", raceScreenWidgets(), &layouts.race}, std::tuple{"menu", menuScreenWidgets(), &layouts.menu},
-          std::tuple{"garage", garageScreenWidgets(), &layouts.garage}}) {
+          std::tuple{"garage", garageScreenWidgets(), &layouts.garage},
+          std::tuple{"levels", levelScreenWidgets(), &layouts.levels}}) {
         auto layout = loadScreenLayout(dataDir, screen, widgets);
         if (!layout.isValid()) return LoadResult<ScreenLayouts>::fail(layout.error);
         *into = std::move(*layout);

@@ -55,7 +55,10 @@ void addGarageAnimations(engine::Animator& animator, engine::Node& garageOBJ, en
 
 // The level list with its loading screen on `canvas`, wired to its Level_Manager (returned).
 // The buttons of level i call ApplyLevel(i); "back" calls the garage's LevelsBack.
+// Its widgets are placed by data.layouts.levels (data/layouts/levels.json), which lists exactly
+// levelScreenWidgets().
 Level_Manager* buildLevelScreen(engine::World& world, const GameData& data, engine::Node* canvas,
                                 Garage_Manager& garage);
+std::span<const WidgetSpec> levelScreenWidgets();
 
 }  // namespace content

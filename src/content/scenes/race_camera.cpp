@@ -99,12 +99,13 @@ void OpponentCameraDirector::cutTo(int index) {
     cam->node().setEulerAngles({e.x + cam->Angle, e.y, 0.0f});
 }
 
-BikeCamera* setUpRaceCamera(engine::World& world, engine::Node* cameraNode, OpponentRace* race, float farClip) {
+BikeCamera* setUpRaceCamera(engine::World& world, engine::Node* cameraNode, OpponentRace* race, float farClip,
+                            const ScreenLayout& raceLayout) {
     auto* cam = cameraNode->addComponent<engine::Camera>();
     cam->farClip = farClip;
     cameraNode->addComponent<engine::AudioListener>();
     auto* chase = cameraNode->addComponent<BikeCamera>();
-    chase->BikeUI = buildDashboard(world).widgets;
+    chase->BikeUI = buildDashboard(world, raceLayout).widgets;
     auto* director = cameraNode->addComponent<OpponentCameraDirector>();
     director->camera = chase;
     director->race = race;

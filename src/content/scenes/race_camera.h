@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bike/bike_camera.h"
+#include "content/loaders/screen_layout_file.h"
 #include "engine/component.h"
 #include "engine/object.h"
 #include "race/opponent_race.h"
@@ -42,8 +43,9 @@ private:
 
 // Makes `cameraNode` the race camera: a Camera that clips at `farClip` metres (where the
 // track's fog has hidden everything), the AudioListener, a BikeCamera with the dashboard, and
-// the director above. Returns the BikeCamera.
-BikeCamera* setUpRaceCamera(engine::World& world, engine::Node* cameraNode, OpponentRace* race, float farClip);
+// the director above; the dashboard is placed by the race's layout. Returns the BikeCamera.
+BikeCamera* setUpRaceCamera(engine::World& world, engine::Node* cameraNode, OpponentRace* race, float farClip,
+                            const ScreenLayout& raceLayout);
 
 // Makes `cameraNode` the player's race camera: a Camera clipping at `farClip` metres (its blur
 // and grayscale filters are the pause's and the results'), the AudioListener, the BikeCamera

@@ -71,7 +71,7 @@ void buildReplayScene(engine::SceneBuild& build, const GameData& data) {
         cameraNode->addComponent<engine::AudioListener>();
         auto* chase = cameraNode->addComponent<BikeCamera>();
         // The dashboard sits above the control bar.
-        const Dashboard dashboard = buildDashboard(world);
+        const Dashboard dashboard = buildDashboard(world, data.layouts.race);
         chase->BikeUI = dashboard.widgets;
         for (std::size_t c = 0; c < dashboard.canvas->childCount(); ++c)
             if (auto* rect = dashboard.canvas->child(c)->getComponent<engine::RectTransform>())

@@ -35,6 +35,7 @@ void LayoutBuilder::style(engine::Text& text, const WidgetLayout& w) {
 }
 
 engine::Node* LayoutBuilder::parentOf(std::string_view path) const {
+    if (path.starts_with(prefix_)) path.remove_prefix(prefix_.size());
     const auto slash = path.rfind('/');
     if (slash == std::string_view::npos) return root_;
     if (engine::Node* p = root_->find(path.substr(0, slash))) return p;

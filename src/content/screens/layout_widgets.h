@@ -19,13 +19,16 @@ namespace content {
 // layout is its node path below the root: the node is named by the path's last part and hangs
 // under the node of the part before it, which must be built first. Rows ("Rows/Rank*") and
 // widgets inside each of a row ("UpgradeStatsHud/*/Caption") take their parent and name from
-// the caller; the n-th of a row sits at the row's position plus n steps.
+// the caller; the n-th of a row sits at the row's position plus n steps. A part built on a root
+// of its own (the dashboard, which the replay also shows) names its root's path in the layout
+// as `prefix` ("BikeUI/Dashboard/").
 class LayoutBuilder {
 public:
-    LayoutBuilder(engine::World& world, const ScreenLayout& layout, engine::Node* root)
-        : world_(world), layout_(layout), root_(root) {}
+    LayoutBuilder(engine::World& world, const ScreenLayout& layout, engine::Node* root, std::string prefix = {})
+        : world_(world), layout_(layout), root_(root), prefix_(std::move(prefix)) {}
 
     engine::Node* root() const { return root_; }
+    const ScreenLayout& layout() const { return layout_; }
     const WidgetLayout& at(std::string_view path) const { return layout_.at(path); }
 
     // A node with its rectangle.
@@ -58,6 +61,7 @@ private:
     engine::World& world_;
     const ScreenLayout& layout_;
     engine::Node* root_;
+    std::string prefix_;
 };
 
 }  // namespace content

@@ -7,6 +7,7 @@
 #include "career/garage_manager.h"
 #include "career/level_manager.h"
 #include "content/scenes/garage_parts.h"
+#include "content/screens/layout_widgets.h"
 #include "content/screens/level_preview.h"
 #include "content/screens/ui_widgets.h"
 #include "content/track/race_content.h"
@@ -28,13 +29,35 @@ namespace content {
 namespace {
 
 using namespace ui_widgets;
-using glm::vec2;
-using glm::vec4;
 
-constexpr int kColumns = 6;
-// Four rows of six fit between the title and the back button.
-const vec2 kCard{190.0f, 124.0f};
-constexpr float kGap = 8.0f;
+using K = WidgetKind;
+
+// Every widget of the level list and its loading screen, placed from data/layouts/levels.json.
+constexpr WidgetSpec kWidgets[] = {
+    {"LevelSelection", K::Fill},
+    {"LevelSelection/List", K::Box},
+    {"LevelSelection/List/Title", K::Text},
+    {"LevelSelection/List/Grid", K::Box},
+    {"LevelSelection/List/Grid/Level_*", K::Button, false},
+    {"LevelSelection/List/Grid/Level_*/Preview", K::Image},
+    {"LevelSelection/List/Grid/Level_*/Number", K::Text},
+    {"LevelSelection/List/Grid/Level_*/Name", K::Text},
+    {"LevelSelection/List/Grid/Level_*/Kind", K::Text},
+    {"LevelSelection/List/Grid/Level_*/Time", K::Text},
+    {"LevelSelection/List/Grid/Level_*/Track", K::Text},
+    {"LevelSelection/List/Grid/Level_*/Star_*", K::Image},
+    {"LevelSelection/List/Grid/Level_*/BestTime", K::Text},
+    {"LevelSelection/List/Grid/Level_*/Lock", K::Image},
+    {"LevelSelection/List/Grid/Level_*/BestRunBTN", K::Button},
+    {"LevelSelection/List/BackBTN", K::Button},
+    {"LevelSelection/LoadingScreen", K::Fill},
+    {"LevelSelection/LoadingScreen/Title", K::Text},
+    {"LevelSelection/LoadingScreen/Tip", K::Text},
+    {"LevelSelection/LoadingScreen/BarBack", K::Fill},
+    {"LevelSelection/LoadingScreen/BarBack/Bar", K::Fill},
+    {"LevelSelection/BlockingIMG", K::Fill},
+};
+constexpr const char* kCard = "LevelSelection/List/Grid/Level_*";
 
 // "Levels_Entry" slides the list in from the right, "Levels_Exit" out again; the exit is over
 // before the garage hides the screen (0.3 s).
@@ -57,20 +80,25 @@ std::shared_ptr<engine::AnimatorController> levelsController() {
     return c;
 }
 
-Level_Manager::level levelCard(engine::World& world, const GameData& data, engine::Node* grid, int i, int rows,
+// A card's picture at its place in the layout, seen through: a tap reaches the card.
+engine::Image* cardImage(LayoutBuilder& b, const std::string& path, engine::Node* card, const std::string& name,
+                         int n = 0) {
+    engine::Image* image = b.fill(path, card, name, n);
+    image->raycastTarget = false;
+    return image;
+}
+
+Level_Manager::level levelCard(LayoutBuilder& b, const GameData& data, engine::Node* grid, int i,
                                const std::shared_ptr<engine::Bitmap>& star, const std::shared_ptr<engine::Bitmap>& lock,
                                Level_Manager& manager) {
-    const int column = i % kColumns, row = i / kColumns;
-    const float width = kColumns * kCard.x + (kColumns - 1) * kGap;
-    const float height = static_cast<float>(rows) * kCard.y + static_cast<float>(rows - 1) * kGap;
-    const vec2 at{-0.5f * width + (static_cast<float>(column) + 0.5f) * (kCard.x + kGap) - 0.5f * kGap,
-                  0.5f * height - (static_cast<float>(row) + 0.5f) * (kCard.y + kGap) + 0.5f * kGap};
-    engine::Button* b = button(world, "Level_" + std::to_string(i), grid, kCentre, at, kCard, "");
+    engine::Button* button = b.button(kCard, grid, "Level_" + std::to_string(i), "", i);
     engine::Weak<Level_Manager> weak(&manager);
-    b->onClick.add([weak, i] {
+    button->onClick.add([weak, i] {
         if (Level_Manager* m = weak.get()) m->ApplyLevel(i);
     });
-    engine::Node* card = &b->node();
+    engine::Node* card = &button->node();
+    const std::string inside = std::string(kCard) + "/";
+    const auto text = [&](const char* name, const std::string& id) { return b.text(inside + name, card, name, id); };
 
     Level_Manager::level l;
     const std::string index = std::to_string(i);
@@ -81,34 +109,25 @@ Level_Manager::level levelCard(engine::World& world, const GameData& data, engin
     // and track on the right, then the stars and the best time. Closed levels show it all
     // too, under the lock.
     const LevelDef& def = data.race.levels.levels[static_cast<std::size_t>(i)];
-    engine::Node* map = centred(world, "Preview", card, kCentre, {-56.0f, 8.0f}, {68.0f, 68.0f});
-    auto* mapImage = map->addComponent<engine::Image>();
+    engine::Image* mapImage = cardImage(b, inside + "Preview", card, "Preview");
     if (const TrackLayout* layout = data.race.trackOfLevel(i)) mapImage->picture = levelPreview(*layout, def, 96);
-    mapImage->raycastTarget = false;
-    l.levelNum = textWidget(world, "Number", card, kCentre, {-72.0f, 48.0f}, {40.0f, 24.0f}, "", 20);
+    l.levelNum = text("Number", "");
     l.levelNum->setText(std::to_string(i + 1));
-    textWidget(world, "Name", card, kCentre, {32.0f, 44.0f}, {122.0f, 26.0f}, "levels.name_" + index, 18);
-    textWidget(world, "Kind", card, kCentre, {8.0f, 22.0f}, {74.0f, 20.0f},
-               LevelTable::isCheckpointLevel(i) ? "levels.kind_checkpoint" : "levels.kind_sprint", 14);
-    textWidget(world, "Time", card, kCentre, {68.0f, 22.0f}, {50.0f, 20.0f},
-               std::string("levels.time_") + timeOfDayName(def.timeOfDay), 14);
-    textWidget(world, "Track", card, kCentre, {32.0f, 3.0f}, {122.0f, 20.0f}, "tracks." + def.track, 14);
+    text("Name", "levels.name_" + index);
+    text("Kind", LevelTable::isCheckpointLevel(i) ? "levels.kind_checkpoint" : "levels.kind_sprint");
+    text("Time", std::string("levels.time_") + timeOfDayName(def.timeOfDay));
+    text("Track", "tracks." + def.track);
     for (int s = 0; s < 3; ++s) {
-        engine::Node* n = centred(world, "Star_" + std::to_string(s), card, kCentre,
-                                  {10.0f + static_cast<float>(s) * 24.0f, -20.0f}, {22.0f, 22.0f});
-        auto* img = n->addComponent<engine::Image>();
+        engine::Image* img = cardImage(b, inside + "Star_*", card, "Star_" + std::to_string(s), s);
         img->picture = star;
-        img->raycastTarget = false;
         l.Stars.emplace_back(img);
     }
-    l.bestTimeText = textWidget(world, "BestTime", card, kCentre, {32.0f, -44.0f}, {122.0f, 24.0f}, "", 15);
+    l.bestTimeText = text("BestTime", "");
     l.bestTimeText->setText("-- : -- : --");
-    engine::Node* lockNode = centred(world, "Lock", card, kCentre, {-56.0f, 8.0f}, {56.0f, 56.0f});
-    auto* lockImage = lockNode->addComponent<engine::Image>();
+    engine::Image* lockImage = cardImage(b, inside + "Lock", card, "Lock");  // a closed level's tap still reaches it
     lockImage->picture = lock;
-    lockImage->raycastTarget = false;  // a closed level's tap still reaches its button
     l.lockImage = lockImage;
-    lockNode->setActive(i != 0);
+    lockImage->node().setActive(i != 0);
     return l;
 }
 
@@ -117,15 +136,17 @@ Level_Manager::level levelCard(engine::World& world, const GameData& data, engin
 namespace {
 
 // A small button in the corner of each level card whose best run is kept: it plays that run.
-void addBestRunButtons(engine::World& world, engine::Node* grid, int count) {
+void addBestRunButtons(engine::World& world, LayoutBuilder& b, engine::Node* grid, int count) {
     const auto* library = world.services().get<replay::ReplayLibrary>();
+    const std::string path = std::string(kCard) + "/BestRunBTN";
+    b.at(path);  // asked for whether or not a card has a best run
     if (!library) return;
     for (int i = 0; i < count; ++i) {
         engine::Node* card = grid->find("Level_" + std::to_string(i));
         std::error_code ec;
         if (!card || !std::filesystem::exists(library->bestPath(i), ec)) continue;
-        engine::Button* b = button(world, "BestRunBTN", card, kTopRight, {-44, -22}, {84, 36}, "replay.watch", kButtonWarm, 18);
-        b->onClick.add([&world, i] {
+        engine::Button* button = b.button(path, card, "BestRunBTN", "replay.watch");
+        button->onClick.add([&world, i] {
             const auto* lib = world.services().get<replay::ReplayLibrary>();
             auto* request = world.services().get<replay::PlaybackRequest>();
             std::optional<replay::ReplayFile> best = lib ? lib->best(i) : std::nullopt;
@@ -139,9 +160,12 @@ void addBestRunButtons(engine::World& world, engine::Node* grid, int count) {
 
 }  // namespace
 
+std::span<const WidgetSpec> levelScreenWidgets() { return kWidgets; }
+
 Level_Manager* buildLevelScreen(engine::World& world, const GameData& data, engine::Node* canvas,
                                 Garage_Manager& garage) {
-    engine::Node* root = screen(world, "LevelSelection", canvas, {0.02f, 0.03f, 0.06f, 0.92f});
+    LayoutBuilder b(world, data.layouts.levels, canvas);
+    engine::Node* root = &b.fill("LevelSelection", true)->node();
     auto* animator = root->addComponent<engine::Animator>();
     animator->setController(levelsController());
     garage.levelAnime = animator;
@@ -150,33 +174,27 @@ Level_Manager* buildLevelScreen(engine::World& world, const GameData& data, engi
     manager->bestTimeFormat = raceTimeText;
     manager->allTips = data.garage.loadingTips;
 
-    engine::Node* list = widget(world, "List", root, kCentre, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-    list->getComponent<engine::RectTransform>()->setStretch();
-    textWidget(world, "Title", list, kTop, {0.0f, -50.0f}, {600.0f, 70.0f}, "levels.title", 48);
-    engine::Node* grid = centred(world, "Grid", list, kCentre, {0.0f, -10.0f}, {1200.0f, 520.0f});
+    b.node("LevelSelection/List");
+    b.text("LevelSelection/List/Title", "levels.title");
+    engine::Node* grid = b.node("LevelSelection/List/Grid");
     const int count = static_cast<int>(data.race.levels.levels.size());
-    const int rows = std::max(1, (count + kColumns - 1) / kColumns);
     const auto star = starPicture(64, {255, 210, 50, 255});
     const auto lock = lockPicture(96);
-    for (int i = 0; i < count; ++i)
-        manager->levelDetails.push_back(levelCard(world, data, grid, i, rows, star, lock, *manager));
+    for (int i = 0; i < count; ++i) manager->levelDetails.push_back(levelCard(b, data, grid, i, star, lock, *manager));
 
-    addBestRunButtons(world, grid, count);
+    addBestRunButtons(world, b, grid, count);
 
-    engine::Button* back = button(world, "BackBTN", list, kBottomLeft, {120.0f, 55.0f}, {200.0f, 70.0f}, "common.back");
+    engine::Button* back = b.button("LevelSelection/List/BackBTN", "common.back");
     engine::Weak<Garage_Manager> weakGarage(&garage);
     back->onClick.add([weakGarage] {
         if (Garage_Manager* g = weakGarage.get()) g->LevelsBack();
     });
 
-    engine::Node* loading = screen(world, "LoadingScreen", root, {0.02f, 0.02f, 0.04f, 1.0f});
-    textWidget(world, "Title", loading, kCentre, {0.0f, 120.0f}, {600.0f, 70.0f}, "levels.loading", 44);
-    manager->loadingTipTxt = textWidget(world, "Tip", loading, kCentre, {0.0f, 20.0f}, {1000.0f, 90.0f}, "", 28);
-    engine::Node* barBack = centred(world, "BarBack", loading, kCentre, {0.0f, -90.0f}, {800.0f, 28.0f});
-    fill(barBack, {0.15f, 0.15f, 0.18f, 1.0f});
-    engine::Node* barNode = widget(world, "Bar", barBack, kCentre, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-    barNode->getComponent<engine::RectTransform>()->setStretch();
-    engine::Image* bar = fill(barNode, kGold);
+    engine::Node* loading = &b.fill("LevelSelection/LoadingScreen", true)->node();
+    b.text("LevelSelection/LoadingScreen/Title", "levels.loading");
+    manager->loadingTipTxt = b.text("LevelSelection/LoadingScreen/Tip");
+    b.fill("LevelSelection/LoadingScreen/BarBack");
+    engine::Image* bar = b.fill("LevelSelection/LoadingScreen/BarBack/Bar");
     bar->fillMethod = engine::FillMethod::Horizontal;
     bar->fillAmount = 0.0f;
     manager->loadingBar = bar;
@@ -184,7 +202,7 @@ Level_Manager* buildLevelScreen(engine::World& world, const GameData& data, engi
     loading->setActive(false);
 
     // Over everything once a level is chosen, so no second tap starts another load.
-    engine::Node* blocker = screen(world, "BlockingIMG", root, {0.0f, 0.0f, 0.0f, 0.25f});
+    engine::Node* blocker = &b.fill("LevelSelection/BlockingIMG", true)->node();
     manager->blockingIMG = blocker->getComponent<engine::Image>();
     blocker->setActive(false);
     return manager;

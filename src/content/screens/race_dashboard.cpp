@@ -12,12 +12,12 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
+#include "content/screens/layout_widgets.h"
 
 namespace content {
 namespace {
 
 constexpr int kDialPixels = 256;
-constexpr float kDialSize = 250.0f;  // canvas units
 
 // Where the needle points at an engine speed, degrees counter-clockwise from the right: the
 // camera turns it by -(rpm / 20 - 175), stopping at -90.
@@ -79,63 +79,34 @@ std::shared_ptr<engine::Bitmap> discPicture(int size) {
     return bmp;
 }
 
-engine::Node* widget(engine::World& world, const char* name, engine::Node* parent, glm::vec2 anchor, glm::vec2 pivot,
-                     glm::vec2 position, glm::vec2 size) {
-    engine::Node* n = world.createNode(name, parent);
-    n->addComponent<engine::RectTransform>()->setAnchor(anchor, pivot, position, size);
-    return n;
-}
-
-engine::Text* label(engine::Node* n, int fontSize, engine::TextAlignment alignment) {
-    auto* text = n->addComponent<engine::Text>();
-    text->fontSize = fontSize;
-    text->alignment = alignment;
-    text->horizontalOverflow = engine::HorizontalOverflow::Overflow;
-    return text;
-}
-
 }  // namespace
 
-Dashboard buildDashboard(engine::World& world, engine::Node* parent, const char* name) {
+Dashboard buildDashboard(engine::World& world, const ScreenLayout& raceLayout, engine::Node* parent,
+                         const char* name) {
     Dashboard d;
     d.canvas = world.createNode(name, parent);
     auto* canvas = d.canvas->addComponent<engine::Canvas>();
     canvas->referenceResolution = {1280.0f, 720.0f};
     canvas->matchWidthOrHeight = 0.5f;
+    LayoutBuilder b(world, raceLayout, d.canvas, "BikeUI/Dashboard/");
+    const auto readOut = [&b](const char* path) {
+        engine::Text* t = b.text(path);
+        t->horizontalOverflow = engine::HorizontalOverflow::Overflow;
+        return t;
+    };
 
-    engine::Node* dial = widget(world, "Tachometer", d.canvas, {1, 0}, {1, 0}, {-28, 40}, {kDialSize, kDialSize});
-    auto* face = dial->addComponent<engine::Image>();
-    face->picture = dialPicture();
-    face->raycastTarget = false;
-
-    engine::Node* needle = widget(world, "Needle", dial, {0.5f, 0.5f}, {0.1f, 0.5f}, {0, 0}, {118, 7});
-    auto* needleImage = needle->addComponent<engine::Image>();
-    needleImage->colour = {1.0f, 0.36f, 0.12f, 1.0f};
-    needleImage->raycastTarget = false;
-    engine::Node* hub = widget(world, "Hub", dial, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {26, 26});
-    auto* hubImage = hub->addComponent<engine::Image>();
-    hubImage->picture = discPicture(32);
-    hubImage->colour = {0.2f, 0.21f, 0.24f, 1.0f};
-    hubImage->raycastTarget = false;
-
-    engine::Node* speed = widget(world, "Speed", dial, {0.5f, 0.5f}, {0.5f, 0.5f}, {14, -62}, {160, 64});
-    engine::Text* speedText = label(speed, 54, engine::TextAlignment::MiddleCenter);
+    b.image("BikeUI/Dashboard/Tachometer")->picture = dialPicture();
+    engine::Image* needleImage = b.fill("BikeUI/Dashboard/Tachometer/Needle");
+    b.image("BikeUI/Dashboard/Tachometer/Hub")->picture = discPicture(32);
+    engine::Text* speedText = readOut("BikeUI/Dashboard/Tachometer/Speed");
     speedText->setText("0");
-    engine::Node* unit = widget(world, "Unit", dial, {0.5f, 0.5f}, {0.5f, 0.5f}, {14, -104}, {120, 28});
-    d.unitText = label(unit, 20, engine::TextAlignment::MiddleCenter);
+    d.unitText = readOut("BikeUI/Dashboard/Tachometer/Unit");
     d.unitText->setText("km/h");
-    engine::Node* gear = widget(world, "Gear", dial, {0.5f, 0.5f}, {0.5f, 0.5f}, {62, 26}, {60, 56});
-    engine::Text* gearText = label(gear, 44, engine::TextAlignment::MiddleCenter);
+    engine::Text* gearText = readOut("BikeUI/Dashboard/Tachometer/Gear");
     gearText->setText("N");
 
-    engine::Node* boost = widget(world, "Boost", d.canvas, {1, 0}, {1, 0}, {-40, 18}, {226, 16});
-    auto* back = boost->addComponent<engine::Image>();
-    back->colour = {0.04f, 0.05f, 0.07f, 0.72f};
-    back->raycastTarget = false;
-    engine::Node* bar = widget(world, "Bar", boost, {0, 0.5f}, {0, 0.5f}, {3, 0}, {220, 10});
-    auto* barImage = bar->addComponent<engine::Image>();
-    barImage->colour = {0.2f, 0.75f, 1.0f, 1.0f};
-    barImage->raycastTarget = false;
+    b.fill("BikeUI/Dashboard/Boost");
+    engine::Image* barImage = b.fill("BikeUI/Dashboard/Boost/Bar");
 
     d.widgets.tachometerNeedle = needleImage;
     d.widgets.barShiftGUI = barImage;

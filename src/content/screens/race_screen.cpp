@@ -104,6 +104,14 @@ constexpr WidgetSpec kWidgets[] = {
     {"CountDown/TypeOfRaceText", K::Text},
     {"BikeUI", K::Box},
     {"BikeUI/Dashboard", K::Box},
+    {"BikeUI/Dashboard/Tachometer", K::Image},
+    {"BikeUI/Dashboard/Tachometer/Needle", K::Fill},
+    {"BikeUI/Dashboard/Tachometer/Hub", K::Image},
+    {"BikeUI/Dashboard/Tachometer/Speed", K::Text},
+    {"BikeUI/Dashboard/Tachometer/Unit", K::Text},
+    {"BikeUI/Dashboard/Tachometer/Gear", K::Text},
+    {"BikeUI/Dashboard/Boost", K::Fill},
+    {"BikeUI/Dashboard/Boost/Bar", K::Fill},
     {"BikeUI/ClockPanel", K::Fill},
     {"BikeUI/Clock", K::Text},
     {"BikeUI/PositionPanel", K::Fill},
@@ -215,7 +223,7 @@ void buildCountdown(LayoutBuilder& b, RaceScreen& s) {
 void buildRaceControls(engine::World& world, LayoutBuilder& b, int riders, RaceScreen& s) {
     s.bikeUI = b.node("BikeUI");
     engine::Node* ui = s.bikeUI;
-    s.dashboard = buildDashboard(world, ui, "Dashboard");
+    s.dashboard = buildDashboard(world, b.layout(), ui, "Dashboard");
     // The pedals own the bottom right corner; the dials sit above them, clear of the rider.
     LayoutBuilder::place(*s.dashboard.canvas, b.at("BikeUI/Dashboard"));
 
