@@ -391,13 +391,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "field \"tunnels[0].to\": 5000 lies past the end of the line"},
         BrokenTrack{"tunnels overlapping",
                     [](Json& j) {
-                        j["tunnels"] = Json::array({{{"from", 300}, {"to", 450}}, {{"from", 440}, {"to", 600}}});
+                        j["tunnels"] = Json::array({{{"from", 360}, {"to", 450}}, {{"from", 440}, {"to", 600}}});
                     },
                     "field \"tunnels[1].from\": 440 lies within 20 m of the tunnel before it"},
-        // A bike thrown by a ramp would meet the roof.
-        BrokenTrack{"tunnel after a ramp",
-                    [](Json& j) { j["tunnels"] = Json::array({{{"from", 150}, {"to", 300}}}); },
-                    "field \"tunnels[0].from\": 150 puts the tunnel within 100 m of ramp 0"},
+        // A bike in the air off a ramp would meet the roof: the flight of a bike well above the
+        // track's top speed stays open.
+        BrokenTrack{"tunnel where a jump lands",
+                    [](Json& j) { j["tunnels"] = Json::array({{{"from", 300}, {"to", 400}}}); },
+                    "field \"tunnels[0].from\": 300 puts the tunnel in the flight of ramp 0 (at 110 m: "},
         BrokenTrack{"checkpoint off the path",
                     [](Json& j) {
                         j["checkpoints"] = {20, 9999};

@@ -31,18 +31,21 @@ constexpr float kFlightGravity = 1.25f * 9.81f;
 // The ramp profile rises as (u / run)^1.5, so its lip is 1.5 times the mean slope.
 float rampLipSlope(float height, float run) { return 1.5f * height / run; }
 
-// Metres from a lip to the landing of a bike leaving it at the track's top speed.
-float rampFlight(const TrackData& t, float height, float run) {
+// Metres from a lip to the landing of a bike leaving it at the track's top speed (times
+// `faster`).
+float rampFlight(const TrackData& t, float height, float run, float faster = 1.0f) {
     const float angle = std::atan(rampLipSlope(height, run));
-    const float v = t.speedNodes.topSpeed;
+    const float v = t.speedNodes.topSpeed * faster;
     const float up = v * std::sin(angle);
     const float time = (up + std::sqrt(up * up + 2.0f * kFlightGravity * height)) / kFlightGravity;
     return v * std::cos(angle) * time;
 }
 
-// No ramp within this many metres of a tunnel: a bike thrown by one would meet the roof or
-// the portal above the entrance.
-constexpr float kRampTunnelClearance = 100.0f;
+// A tunnel keeps clear of every jump's run-up and landings, reckoned for a bike this much
+// faster than the track's top speed (the opponents' pace; the best player bikes top 95 m/s),
+// and this many metres more: a bike in the air would meet the roof or the portal.
+constexpr float kTunnelFlightFactor = 1.4f;
+constexpr float kRampTunnelClearance = 20.0f;
 // Metres inside a portal over which the daylight fades.
 constexpr float kPortalFade = 12.0f;
 // Headroom that lets one road pass over another without counting as running into it.
@@ -443,15 +446,23 @@ LoadResult<TrackLayout> layoutTrack(const TrackData& data) {
         for (std::size_t k = 0; k < data.ramps.size(); ++k) {
             const RampDef& r = data.ramps[k];
             const float end = r.at + r.length + r.top + r.down;
-            // On a loop a ramp near the start also lies near a tunnel at the end.
+            const float from = std::min(r.at - kRampRunUp, r.at + r.length + r.top -
+                                                                rampFlight(data, r.height, r.down, kTunnelFlightFactor) -
+                                                                kRampRollOut);
+            const float to = std::max(end + kRampRunUp, r.at + r.length +
+                                                            rampFlight(data, r.height, r.length, kTunnelFlightFactor) +
+                                                            kRampRollOut);
+            // On a loop a jump near the start also lies near a tunnel at the end.
             bool near = false;
             for (float lap : {-length, 0.0f, length})
-                near = near || ((data.closed || lap == 0.0f) && r.at + lap < t.to + kRampTunnelClearance &&
-                                end + lap > t.from - kRampTunnelClearance);
+                near = near || ((data.closed || lap == 0.0f) && from + lap < t.to + kRampTunnelClearance &&
+                                to + lap > t.from - kRampTunnelClearance);
             if (near) {
-                return fail(field + ".from", formatNumber(t.from) + " puts the tunnel within " +
-                                                 formatNumber(kRampTunnelClearance) + " m of ramp " +
-                                                 std::to_string(k) + " (at " + formatNumber(r.at) + " m)");
+                return fail(field + ".from", formatNumber(t.from) + " puts the tunnel in the flight of ramp " +
+                                                 std::to_string(k) + " (at " + formatNumber(r.at) + " m: " +
+                                                 formatNumber(std::round(from)) + " to " +
+                                                 formatNumber(std::round(to)) + " m, and " +
+                                                 formatNumber(kRampTunnelClearance) + " m more, must stay open)");
             }
         }
     }
