@@ -20,106 +20,9 @@ import argparse
 import concurrent.futures
 import json
 import os
-import shutil
-import subprocess
 import tempfile
 
-LIFTED_START = 590.0  # seconds on the clock at the start of a checkpoint race in the copy (at most 600)
-
-
-def parse_levels(text, count):
-    if not text:
-        return list(range(count))
-    out = []
-    for part in text.split(","):
-        lo, _, hi = part.partition("-")
-        out.extend(range(int(lo), int(hi or lo) + 1))
-    return [n for n in out if 0 <= n < count]
-
-
-def lifted_copy(data, tmp):
-    """The data folder with every checkpoint clock starting at LIFTED_START."""
-    copy = os.path.join(tmp, "data")
-    shutil.copytree(data, copy)
-    path = os.path.join(copy, "levels.json")
-    table = json.load(open(path))
-    for level in table["levels"]:
-        if "startTime" in level:
-            level["startTime"] = LIFTED_START
-            level["stars3Time"] = LIFTED_START
-            level["stars2Time"] = 1.0
-    json.dump(table, open(path, "w"), indent=1)
-    return copy
-
-
-def checkpoint_arrivals(trace_path, time_per_cp):
-    """Seconds from GO to each checkpoint, read from the clock's jumps in the trace."""
-    arrivals, prev, jumps = [], None, 0
-    with open(trace_path) as f:
-        for line in f:
-            clock = json.loads(line)["clock"]
-            if prev is not None and prev > 0.0 and clock > prev + 0.5 * time_per_cp:
-                arrivals.append(LIFTED_START + jumps * time_per_cp - prev)
-                jumps += 1
-            prev = clock
-    return arrivals
-
-
-def race(binary, lifted, data, level, bike, upgraded, max_sim):
-    with tempfile.TemporaryDirectory() as tmp:
-        store = os.path.join(tmp, "store.db")
-        if upgraded:
-            name = json.load(open(os.path.join(data, "bikes.json")))["bikes"][bike]["name"]
-            keys = json.load(open(os.path.join(data, "upgrades.json")))["bikes"][name]
-            for k in ("engineKey", "brakesKey", "tyresKey"):
-                subprocess.run([binary, "store", "--store", store, "set-int", keys[k], "3"], check=True,
-                               capture_output=True)
-        trace = os.path.join(tmp, "trace.jsonl")
-        out = subprocess.run([binary, "--headless", "--level", str(level), "--bike", str(bike), "--autopilot",
-                              "--until", "menu", "--max-sim-seconds", str(max_sim), "--summary", "--seed", "1",
-                              "--store", store, "--data", lifted, "--trace", trace],
-                             capture_output=True, text=True)
-        line = next((l for l in out.stdout.splitlines() if l.startswith("{")), None)
-        if not line:
-            return {"error": (out.stderr.strip().splitlines() or ["no summary"])[-1]}
-        s = json.loads(line)
-        table = json.load(open(os.path.join(data, "levels.json")))["levels"][level]
-        if s["race_kind"] == "checkpoint" and s["finished"]:
-            s["arrivals"] = checkpoint_arrivals(trace, table["timePerCP"])
-        return s
-
-
-def measure(s, table):
-    """The margin of one race and what the table shows of it."""
-    opp = [o["time"] for o in s["opponents"] if o["time"] is not None]
-    r = {"rank": s["rank"], "crashes": s["crashes"], "resets": s["resets"]}
-    if not s["finished"]:
-        r.update(margin=None, won=False, shown="not finished")
-        return r
-    if s["race_kind"] == "sprint":
-        t = s["passed_time"]
-        r["time"] = t
-        r["margin"] = min(opp) / t - 1.0 if opp else None
-        # An opponent who never finished is slower than anyone who did.
-        r["top3"] = (max(opp) / t - 1.0 if len(opp) == len(s["opponents"]) else 1.0) if opp else None
-        r["won"] = s["rank"] <= 3
-        r["first"] = s["rank"] == 1
-        r["shown"] = f"{t:.1f} s"
-        return r
-    start, per = table["startTime"], table["timePerCP"]
-    arrivals = s["arrivals"]
-    n = len(arrivals)
-    finish = LIFTED_START + n * per - s["passed_time"]
-    points = [(start + k * per, e) for k, e in enumerate(arrivals)] + [(start + n * per, finish)]
-    slack = [d / e - 1.0 for d, e in points]
-    r["time"] = finish
-    r["margin"] = min(slack)
-    r["tightest"] = slack.index(r["margin"])  # 0-based checkpoint; n is the finish
-    r["left"] = points[-1][0] - finish
-    r["won"] = all(d > e for d, e in points)
-    r["first"] = r["won"]
-    r["shown"] = f"{r['left']:.1f} left" if r["won"] else f"out at CP {r['tightest'] + 1}"
-    return r
+from level_races import data_copy, load_json, margin, parse_levels, race
 
 
 def pct(x):
@@ -139,11 +42,11 @@ def main():
     p.add_argument("--json", help="also write every race's summary and margins to this file")
     a = p.parse_args()
     data = os.path.abspath(a.data)
-    table = json.load(open(os.path.join(data, "levels.json")))["levels"]
-    best = a.best if a.best is not None else len(json.load(open(os.path.join(data, "bikes.json")))["bikes"]) - 1
+    table = load_json(os.path.join(data, "levels.json"))["levels"]
+    best = a.best if a.best is not None else len(load_json(os.path.join(data, "bikes.json"))["bikes"]) - 1
     levels = parse_levels(a.levels, len(table))
     with tempfile.TemporaryDirectory() as tmp:
-        lifted = lifted_copy(data, tmp)
+        lifted = data_copy(data, tmp)
         jobs = [(n, bike, up) for n in levels for bike, up in ((a.starter, False), (best, True))]
         with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
             runs = list(pool.map(lambda j: race(a.binary, lifted, data, j[0], j[1], j[2], a.max_sim_seconds), jobs))
@@ -165,7 +68,7 @@ def main():
                 cells += [f"failed: {s['error']}", "-"]
                 row[key] = s
                 continue
-            m = measure(s, table[n])
+            m = margin(s, table[n])
             row[key] = m
             row[key + "_summary"] = s
             cells += [f"{m['rank']}, {m['shown']}", pct(m["margin"])]
