@@ -12,14 +12,19 @@
 
 namespace datafile {
 
+// Field names are the file's own keys and the reasons may quote its values: both are held to
+// a few printable bytes, so whatever a file holds, its message stays one short line.
+constexpr std::size_t kFieldBytes = 160;
+constexpr std::size_t kReasonBytes = 160;
+
 void FieldErrors::fail(const std::string& field, const std::string& what) {
     if (failed()) return;
-    message_ = file_ + ": " + record_ + ": field \"" + field + "\": " + what;
+    message_ = file_ + ": " + record_ + ": field \"" + printable(field, kFieldBytes) + "\": " + printable(what, kReasonBytes);
 }
 
 void FieldErrors::failRecord(const std::string& what) {
     if (failed()) return;
-    message_ = file_ + ": " + record_ + ": " + what;
+    message_ = file_ + ": " + record_ + ": " + printable(what, kReasonBytes);
 }
 
 std::string formatNumber(double value) {
@@ -395,7 +400,7 @@ JsonFile parseJson(std::string_view text, const std::string& label, const ParseO
                                                                               : printable(libraryMessage(e.what()), 160))};
     }
     const std::string field = sax.field();
-    const std::string where = field.empty() ? std::string() : " (field \"" + field + "\")";
+    const std::string where = field.empty() ? std::string() : " (field \"" + printable(field, kFieldBytes) + "\")";
     if (sax.tooDeep()) {
         return {std::nullopt,
                 label + ": is nested deeper than " + std::to_string(options.maxDepth) + " levels" + where};

@@ -23,9 +23,10 @@ TEST(ParseJson, EveryFaultOfTheLibraryIsOneLineNamingFileAndField) {
                               "value - invalid string: ill-formed UTF-8 byte; last read: '\"\\xFF'"},
         {"", "f.json: is not valid JSON at line 1, column 1: syntax error while parsing value - unexpected end of "
              "input; expected '[', '{', or a literal"},
+        // The path is cut like any quoted text: 64 levels of "[0]" are 192 bytes.
         {std::string(200000, '['), "f.json: is nested deeper than 64 levels (field \"" +
-                                       [] { std::string p; for (int i = 0; i < 64; ++i) p += "[0]"; return p; }() +
-                                       "\")"},
+                                       [] { std::string p; for (int i = 0; i < 64; ++i) p += "[0]"; return p; }().substr(0, 160) +
+                                       "... (192 bytes)\")"},
     };
     for (const auto& c : cases) {
         const datafile::JsonFile parsed = datafile::parseJson(c.text, "f.json");
@@ -45,6 +46,19 @@ TEST(ParseJson, AFileWithASecretIsNeverQuotedAroundItsFault) {
         EXPECT_EQ(parsed.error.find("0123"), std::string::npos) << parsed.error;
         EXPECT_EQ(parsed.error.rfind("promotion.json: is not valid JSON at line ", 0), 0u) << parsed.error;
     }
+}
+
+// A field's name is the file's own key, and a reason may quote the file's values: a key of
+// brackets or with a line break, or a long quoted value, still make one short line.
+TEST(FieldErrors, NamesAndReasonsFromTheFileAreCutAndEscaped) {
+    datafile::FieldErrors errors("f.json", "bike \"Scout\"");
+    errors.fail("tuning.d" + std::string(3000, '{') + "\nx", std::string(5000, '[') + " is not a known field");
+    EXPECT_EQ(errors.message().find('\n'), std::string::npos);
+    EXPECT_LE(errors.message().size(), 400u);
+    EXPECT_EQ(errors.message().rfind("f.json: bike \"Scout\": field \"tuning.d{{{", 0), 0u) << errors.message();
+    datafile::FieldErrors broken("f.json", "track");
+    broken.fail("barriers.be\ndRadius", "is not a known field");
+    EXPECT_EQ(broken.message(), "f.json: track: field \"barriers.be\\x0AdRadius\": is not a known field");
 }
 
 TEST(FieldReader, AHugeOrDeepValueIsQuotedShortAndWholeNumbersNeverWrap) {

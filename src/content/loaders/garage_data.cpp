@@ -98,9 +98,9 @@ void readSkins(FieldReader& r, GarageData& g, std::set<std::string>& keys) {
         const std::string at = r.field("riderUnlockPPs") + "[" + std::to_string(i) + "]";
         if (!k.is_string() || !plainKey(k.get<std::string>()))
             return r.errors().fail(at,
-                                   k.dump() + " must be a store key: 1 to 64 printable ASCII characters, no spaces");
+                                   datafile::quote(k) + " must be a store key: 1 to 64 printable ASCII characters, no spaces");
         if (!keys.insert(k.get<std::string>()).second)
-            return r.errors().fail(at, k.dump() + " is already used as a key");
+            return r.errors().fail(at, datafile::quote(k) + " is already used as a key");
         g.riderUnlockPPs.push_back(k.get<std::string>());
     }
 }
@@ -113,7 +113,7 @@ void readTips(FieldReader& r, GarageData& g) {
     for (std::size_t i = 0; i < tips->size(); ++i) {
         const Json& t = (*tips)[i];
         if (!t.is_string() || t.get<std::string>().empty())
-            return r.errors().fail(r.field("loadingTips") + "[" + std::to_string(i) + "]", t.dump() + " is not a tip");
+            return r.errors().fail(r.field("loadingTips") + "[" + std::to_string(i) + "]", datafile::quote(t) + " is not a tip");
         g.loadingTips.push_back(t.get<std::string>());
     }
 }

@@ -80,12 +80,12 @@ Json mergePreset(const Json& opponent, const Json* presets, FieldErrors& errors,
     if (!opponent.is_object() || !opponent.contains("preset")) return opponent;
     const Json& name = opponent["preset"];
     if (!name.is_string() || !presets || !presets->contains(name.get<std::string>())) {
-        errors.fail(at + ".preset", name.dump() + " is not one of the riderPresets");
+        errors.fail(at + ".preset", datafile::quote(name) + " is not one of the riderPresets");
         return opponent;
     }
     Json merged = (*presets)[name.get<std::string>()];
     if (!merged.is_object()) {
-        errors.fail(at + ".preset", name.dump() + " names a preset that is not an object");
+        errors.fail(at + ".preset", datafile::quote(name) + " names a preset that is not an object");
         return opponent;
     }
     for (auto it = opponent.begin(); it != opponent.end(); ++it) merged[it.key()] = it.value();
@@ -173,7 +173,7 @@ void readLevel(FieldReader& r, int index, LevelDef& level, const Json* presets, 
             const Json merged = mergePreset((*list)[i], presets, r.errors(), at);
             if (r.failed()) break;
             if (!merged.is_object()) {
-                r.errors().fail(at, merged.dump() + " is not an object");
+                r.errors().fail(at, datafile::quote(merged) + " is not an object");
                 break;
             }
             FieldReader o(r.errors(), merged, at);

@@ -52,9 +52,9 @@ LoadResult<RaceSettings> parseRaceSettings(const nlohmann::ordered_json& json, c
             const Json& n = (*names)[i];
             const std::string field = "botNames[" + std::to_string(i) + "]";
             if (!n.is_string() || n.get<std::string>().empty())
-                errors.fail(field, n.dump() + " is not a name");
+                errors.fail(field, datafile::quote(n) + " is not a name");
             else if (std::find(s.botNames.begin(), s.botNames.end(), n.get<std::string>()) != s.botNames.end())
-                errors.fail(field, n.dump() + " is listed twice");
+                errors.fail(field, datafile::quote(n) + " is listed twice");
             else
                 s.botNames.push_back(n.get<std::string>());
         }

@@ -206,7 +206,7 @@ void readLook(FieldReader& r, TrackLook& look) {
                             });
             if (!ok) {
                 r.errors().fail(r.field("buildings") + "[" + std::to_string(i) + "]",
-                                c.dump() + " is not a colour [r, g, b] with channels in 0 .. 1");
+                                datafile::quote(c) + " is not a colour [r, g, b] with channels in 0 .. 1");
                 return;
             }
             colours.emplace_back(c[0].get<float>(), c[1].get<float>(), c[2].get<float>());
