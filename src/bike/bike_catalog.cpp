@@ -63,8 +63,8 @@ void readHitGround(FieldReader& h, std::vector<BikeControl::HitGround>& into) {
     text(h, "groundSound", hit.groundSound);
     if (const Json* c = h.raw("brakeColor")) {
         const bool ok = c->is_array() && c->size() == 4 && std::all_of(c->begin(), c->end(), [](const Json& e) {
-            return e.is_number() && kUnit.contains(e.get<double>());
-        });
+                            return e.is_number() && kUnit.contains(e.get<double>());
+                        });
         h.check(ok, "brakeColor", "must be a list of 4 numbers from 0 to 1 (r g b a)");
         if (ok)
             for (std::size_t k = 0; k < 4; ++k) hit.brakeColor[static_cast<int>(k)] = (*c)[k].get<float>();
@@ -124,7 +124,8 @@ void readTuning(FieldReader& t, BikeControl::BikeSetting& s) {
             "must be above shiftDownRPM (" + std::to_string(static_cast<int>(s.shiftDownRPM)) + ")");
 
     if (const Json* g = t.raw("gears")) {
-        t.check(g->is_array() && g->size() >= 2, "gears", "must be a list: a reverse ratio < 0, then forward ratios > 0");
+        t.check(g->is_array() && g->size() >= 2, "gears",
+                "must be a list: a reverse ratio < 0, then forward ratios > 0");
         std::vector<float> gears;
         for (std::size_t i = 0; i < g->size() && !t.failed(); ++i) {
             const Json& e = (*g)[i];
@@ -133,8 +134,9 @@ void readTuning(FieldReader& t, BikeControl::BikeSetting& s) {
                             std::fabs(e.get<double>()) <= std::numeric_limits<float>::max() &&
                             (reverse ? e.get<double>() < 0.0 : e.get<double>() > 0.0);
             if (!ok)
-                t.errors().fail(t.field("gears") + "[" + std::to_string(i) + "]",
-                                quote(e) + (reverse ? " must be a number < 0 (the reverse ratio)" : " must be a number > 0"));
+                t.errors().fail(
+                    t.field("gears") + "[" + std::to_string(i) + "]",
+                    quote(e) + (reverse ? " must be a number < 0 (the reverse ratio)" : " must be a number > 0"));
             else
                 gears.push_back(e.get<float>());
         }

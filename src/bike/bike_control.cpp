@@ -429,9 +429,9 @@ float BikeControl::driveTorqueLimit(const WheelComponent& w, float dt) const {
     const float spinLimit = std::min(engineSpin, roadSpin);
     const float spin = std::fabs(col.angularVelocity());
     engine::WheelHit hit;
-    const float hold = col.getGroundHit(hit) ? col.forwardFriction.evaluate(slip) * col.forwardFriction.stiffness *
-                                                   hit.force * col.radius
-                                             : 0.0f;
+    const float hold = col.getGroundHit(hit)
+                           ? col.forwardFriction.evaluate(slip) * col.forwardFriction.stiffness * hit.force * col.radius
+                           : 0.0f;
     const float inertia = 0.5f * col.mass * col.radius * col.radius;
     return hold + inertia * (spinLimit - spin) / dt;
 }

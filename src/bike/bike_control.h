@@ -269,7 +269,7 @@ private:
     std::unique_ptr<BikeEffects> effects_;
     std::array<engine::Weak<engine::Collider>, 2> wheelMeshColliders_;  // on the visual wheels
     bool broken_ = false;
-    bool stepped_ = false;  // a physics step has run, so the wheels' ground hits are real
+    bool stepped_ = false;    // a physics step has run, so the wheels' ground hits are real
     float restAgain_ = 0.0f;  // level time from which the righting reset may act again
     float roadAgain_ = 0.0f;  // level time from which "back to the road" may act again
     BackToRoadAnswer lastBackToRoad_ = BackToRoadAnswer::None;

@@ -150,8 +150,8 @@ const SimpleCase kSimple[] = {
          hands(b).fakeJump = button(w, 1.0f, 1);
      },
      0.5f, -0.05f, true, false},
-    {"touch handbrake counts only at exactly 1", [](BikeWorld& w, BikeControl& b) { hands(b).fakeJump = button(w, 0.99f, 1); },
-     0.0f, 0.0f, false, false},
+    {"touch handbrake counts only at exactly 1",
+     [](BikeWorld& w, BikeControl& b) { hands(b).fakeJump = button(w, 0.99f, 1); }, 0.0f, 0.0f, false, false},
     {"keys win over touch buttons",
      [](BikeWorld& w, BikeControl& b) {
          hands(b).fakeVerticalDown = button(w, -1.0f, -1);

@@ -19,8 +19,7 @@ constexpr float kG = 9.81f;
 const glm::vec3 kRunway = content::testGroundLayout().runStart;
 
 const BikeCatalog& shippedBikes() {
-    static const BikeCatalogResult catalog =
-        loadBikeCatalog(std::string(MOTOSTREET_SOURCE_DATA_DIR) + "/bikes.json");
+    static const BikeCatalogResult catalog = loadBikeCatalog(std::string(MOTOSTREET_SOURCE_DATA_DIR) + "/bikes.json");
     EXPECT_TRUE(catalog.isValid()) << catalog.error;
     return *catalog.catalog;
 }

@@ -18,9 +18,9 @@
 // the road.
 namespace {
 
-constexpr float kUnit = 2.7f;     // speed units per m/s
-constexpr float kRunUp = 50.0f;   // metres of road before the ramp's foot
-constexpr float kTowed = 30.0f;   // of which the bike is held at its speed while its wheels spin up
+constexpr float kUnit = 2.7f;    // speed units per m/s
+constexpr float kRunUp = 50.0f;  // metres of road before the ramp's foot
+constexpr float kTowed = 30.0f;  // of which the bike is held at its speed while its wheels spin up
 constexpr float kLookAhead = 15.0f;
 
 float yawOf(const glm::vec3& forward) { return glm::degrees(std::atan2(forward.x, forward.z)); }
@@ -69,7 +69,8 @@ Ride rideOver(RiderWorld& w, const content::TrackLayout& layout, const BikeEntry
             const glm::vec3 local = bike.node().inverseTransformPoint(layout.surfacePoint(aim, 0.0f));
             bike.intent.steer = glm::clamp(local.x / kLookAhead, -1.0f, 1.0f);
             bike.setThrottle(1.0f);
-            if (along > kRunUp - 5.0f && bike.airborne) ride.longestFlight = std::max(ride.longestFlight, bike.flightTime());
+            if (along > kRunUp - 5.0f && bike.airborne)
+                ride.longestFlight = std::max(ride.longestFlight, bike.flightTime());
             ride.landed = along > distance && !bike.airborne;
             return ride.landed || bike.crashedOnce;
         },
@@ -105,8 +106,8 @@ TEST(RampRide, EveryShippedBikeJumpsEveryShippedRampStraightAndLandsUpright) {
                     float racingFlight = 0.0f;
                     // Up to the speed the track's straights are ridden at (its speed orders'
                     // top speed), which the track's check gives room to land from.
-                    const float fastest = std::min(0.97f * e.tuning.LimitForwardSpeed,
-                                                   track.speedNodes.topSpeed * kUnit);
+                    const float fastest =
+                        std::min(0.97f * e.tuning.LimitForwardSpeed, track.speedNodes.topSpeed * kUnit);
                     for (const float speed : {60.0f, 120.0f, fastest}) {
                         const std::string what = track.id + " ramp " + std::to_string(r) +
                                                  (reverse ? " backwards" : "") + ", " + e.name + " at " +
@@ -127,8 +128,8 @@ TEST(RampRide, EveryShippedBikeJumpsEveryShippedRampStraightAndLandsUpright) {
                         ++rides;
                     }
                     // At racing speed a ramp is a jump worth the bonus (shown from 0.5 s).
-                    EXPECT_GE(racingFlight, 0.5f) << track.id << " ramp " << r << (reverse ? " backwards " : " ")
-                                                  << e.name;
+                    EXPECT_GE(racingFlight, 0.5f)
+                        << track.id << " ramp " << r << (reverse ? " backwards " : " ") << e.name;
                 }
             }
         }

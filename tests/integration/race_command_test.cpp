@@ -51,6 +51,25 @@ TEST_F(RaceCommand, SummaryIsOneJsonObjectWithEveryOpponent) {
     }
 }
 
+// A rider who only holds the throttle rides level 10's start straight over the harbour's
+// first ramp: the flight counts as air time (from the wheels leaving the ground to landing,
+// not from the path triggers passed in the air) and is kept in the store for FLY HIGH.
+TEST_F(RaceCommand, AKeyboardRideOverTheFirstJumpOfLevel10CountsItsAirTime) {
+    { std::ofstream(path("ride.jsonl")) << "{\"t\": 0.5, \"key_down\": \"up\"}\n{\"t\": 13.5, \"key_up\": \"up\"}\n"; }
+    const GameRun r =
+        run("--level 10 --bike 0 --seed 1 --summary --script " + path("ride.jsonl") + " --max-sim-seconds 14");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto s = nlohmann::ordered_json::parse(r.out);
+    const double air = s.at("total_air_time").get<double>();
+    EXPECT_GT(air, 0.9);  // the 8.5 degree lip at about 150 throws the Scout for 1.2 s
+    EXPECT_LT(air, 1.6);
+    EXPECT_EQ(s.at("crashes"), 0);
+    const GameRun stored =
+        runGameBinary("store --store " + path("store.db") + " get-float PL_AirTime", path("err2.txt"));
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_NEAR(std::stod(stored.out), air, 1e-3);
+}
+
 TEST_F(RaceCommand, LevelOutsideTheTableIsABadCommandLine) {
     for (const std::string level : {"999", "-1"}) {
         const GameRun r = run("--scene Main_Game --level " + level);

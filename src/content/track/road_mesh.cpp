@@ -11,12 +11,12 @@ namespace content {
 namespace {
 
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
-constexpr float kMarkingLift = 0.012f;  // metres; enough to win the depth test, too little to ride on
-constexpr float kRampLift = 0.02f;      // metres: the ramp's foot lies just above the tarmac
-constexpr float kInsideShade = 0.45f;   // of the daylight, deep inside a tunnel
-constexpr float kRampSunkLead = 1.0f;   // metres the ramp's colliders run on under the road
-constexpr float kRampSunkDepth = 0.05f; // metres under the tarmac at the end of that lead
-constexpr float kRampSlabDepth = 0.5f;  // metres each collider slab reaches down
+constexpr float kMarkingLift = 0.012f;   // metres; enough to win the depth test, too little to ride on
+constexpr float kRampLift = 0.02f;       // metres: the ramp's foot lies just above the tarmac
+constexpr float kInsideShade = 0.45f;    // of the daylight, deep inside a tunnel
+constexpr float kRampSunkLead = 1.0f;    // metres the ramp's colliders run on under the road
+constexpr float kRampSunkDepth = 0.05f;  // metres under the tarmac at the end of that lead
+constexpr float kRampSlabDepth = 0.5f;   // metres each collider slab reaches down
 
 glm::vec3 edge(const LineSample& s, float lateral, float lift = 0.0f) {
     return s.centre + s.right * lateral + kUp * lift;
