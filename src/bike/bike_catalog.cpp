@@ -91,7 +91,11 @@ void slipCurve(FieldReader& t, const std::string& key, std::vector<BikeControl::
         const bool pair = p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number();
         const bool ok = pair && kNonNegative.contains(p[0].get<double>()) && kSlip.contains(p[1].get<double>()) &&
                         (curve.empty() || p[0].get<double>() > curve.back().speed);
-        if (!ok) return t.errors().fail(t.field(key) + "[" + std::to_string(i) + "]", quote(p) + " " + rule);
+        if (!ok)
+            return t.errors().fail(t.field(key) + "[" + std::to_string(i) + "]",
+                                   quote(p) +
+                                       " must be [speed, slip]: a speed >= 0 above the point before it, "
+                                       "a slip from 0.01 to 0.4");
         curve.push_back({p[0].get<float>(), p[1].get<float>()});
     }
     out = std::move(curve);

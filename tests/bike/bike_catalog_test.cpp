@@ -46,6 +46,23 @@ TEST(BikeCatalog, OmittedTuningKeepsTheBikeDefaults) {
     EXPECT_TRUE(b.tuning.automaticGear);
 }
 
+// A drive slip given as [speed, slip] points is followed linearly between them and held flat
+// beyond the ends; one number is the same slip at every speed.
+TEST(BikeCatalog, ASlipCurveIsFollowedBetweenItsPointsAndHeldBeyondThem) {
+    const BikeCatalogResult r = parseBikeCatalog(
+        R"({"bikes": [{"name": "Plain", "mass": 210, "wheelbase": 1.5, "wheelRadius": 0.32,
+                       "body": {"center": [0, 0.1, 0], "size": [0.4, 0.6, 1.6]},
+                       "tuning": {"driveSlip": [[20, 0.2], [100, 0.1], [140, 0.3]], "boostSlip": 0.25}}]})",
+        "bikes.json");
+    ASSERT_TRUE(r.isValid()) << r.error;
+    const BikeControl::BikeSetting& t = r.catalog->bikes[0].tuning;
+    const struct {
+        float speed, drive;
+    } cases[] = {{0.0f, 0.2f}, {20.0f, 0.2f}, {60.0f, 0.15f}, {100.0f, 0.1f}, {120.0f, 0.2f}, {300.0f, 0.3f}};
+    for (const auto& c : cases) EXPECT_NEAR(BikeControl::slipAt(t.driveSlip, c.speed), c.drive, 1e-5f) << c.speed;
+    EXPECT_NEAR(BikeControl::slipAt(t.boostSlip, 77.0f), 0.25f, 1e-6f);
+}
+
 // A valid bike with one field replaced; `field` is a JSON member text put in place.
 std::string withField(const std::string& name, const std::string& field) {
     return R"({"bikes": [{"name": ")" + name + R"(", "mass": 200, "wheelbase": 1.4, "wheelRadius": 0.3,
@@ -74,6 +91,14 @@ TEST(BikeCatalog, ABadFileIsOneLineNamingTheFileTheBikeAndTheField) {
          R"(data/bikes.json: bike "R1": field "tuning.shiftCentre": [0,-0.6] is not a list of three numbers)"},
         {withField("R1", R"("tuning": {"hitGround": [{"tag": "grass", "brakeColor": [1, 1, 1]}]})"),
          R"(data/bikes.json: bike "R1": field "tuning.hitGround[0].brakeColor": [1,1,1] must be a list of 4 numbers from 0 to 1 (r g b a))"},
+        {withField("R1", R"("tuning": {"driveSlip": [[0, 0.2], [0, 0.3]]})"),
+         R"(data/bikes.json: bike "R1": field "tuning.driveSlip[1]": [0,0.3] must be [speed, slip]: a speed >= 0 above the point before it, a slip from 0.01 to 0.4)"},
+        {withField("R1", R"("tuning": {"boostSlip": 0.5})"),
+         R"(data/bikes.json: bike "R1": field "tuning.boostSlip": 0.5 must be a number from 0.01 to 0.4)"},
+        {withField("R1", R"("tuning": {"driveSlip": []})"),
+         R"(data/bikes.json: bike "R1": field "tuning.driveSlip": [] must be a slip from 0.01 to 0.4, or a list of [speed, slip] pairs in rising speed order)"},
+        {withField("R1", R"("tuning": {"airDownForce": -1})"),
+         R"(data/bikes.json: bike "R1": field "tuning.airDownForce": -1 must be a number from 0 to 2)"},
         {withField("Harley", R"("look": {"style": "chopper"})"),
          R"(data/bikes.json: bike "Harley": field "look.style": "chopper" must be one of sport, naked, cruiser, touring)"},
         {R"({"bikes": [{"name": "Scout", "wheelbase": 1.4, "wheelRadius": 0.3, "body": {"center": [0,0,0], "size": [1,1,1]}}]})",
