@@ -145,8 +145,11 @@ Node* Node::findDeep(std::string_view name) const {
 std::string Node::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 void Node::invalidateWorld() {
-    if (worldDirty_) return;  // descendants of a dirty node are dirty already
+    // Working out either cache works out the ancestors' first, so the descendants of a node
+    // dirty in both are dirty in both already.
+    if (worldDirty_ && rotationDirty_) return;
     worldDirty_ = true;
+    rotationDirty_ = true;
     for (auto& ch : children_) ch->invalidateWorld();
 }
 
@@ -186,7 +189,13 @@ void Node::setPosition(const glm::vec3& p) {
     setLocalPosition(parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.0f)) : p);
 }
 
-glm::quat Node::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_; }
+glm::quat Node::rotation() const {
+    if (rotationDirty_) {
+        worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
+}
 
 void Node::setRotation(const glm::quat& q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);

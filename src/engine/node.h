@@ -196,6 +196,8 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 worldMatrix_{1.0f};
     mutable bool worldDirty_ = true;
+    mutable glm::quat worldRotation_{1, 0, 0, 0};  // rotation(): walks up the chain only after a change
+    mutable bool rotationDirty_ = true;
     std::uint64_t transformVersion_ = 0;
 };
 
