@@ -115,6 +115,10 @@ void BikeAnimation::crash(const engine::Node& struck) {
     engine::Node& rider = *player;
     const bool thrown = rider.parent() != nullptr;
     if (thrown) {
+        // The ragdoll starts from the pose the rider has now, worked out here in every run: a
+        // headless race draws no pose each frame, and a window's picture must not change what
+        // the ragdoll does.
+        if (RiderPose* pose = pose_.get()) pose->evaluateNow();
         if (engine::AudioSource* sound = crashSound.get()) sound->play();
         rider.setParent(nullptr);  // stays where it is in the world
         bike.crashedOnce = true;

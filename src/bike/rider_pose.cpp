@@ -63,7 +63,14 @@ void RiderPose::awake() { animator_ = getComponent<engine::Animator>(); }
 // this one hears of it. The solve follows the frame's animation.
 void RiderPose::onAnimatorIK(int) { passRan_ = true; }
 
-void RiderPose::lateUpdate() {
+void RiderPose::lateUpdate() { solvePass(); }
+
+void RiderPose::evaluateNow() {
+    if (engine::Animator* animator = animator_.get()) animator->evaluatePose();
+    solvePass();
+}
+
+void RiderPose::solvePass() {
     if (!passRan_) return;
     passRan_ = false;
     if (!bones.complete()) return;

@@ -41,6 +41,12 @@ public:
     // Where the wrist or ankle of that limb is now, world metres.
     glm::vec3 limbEnd(AvatarIKGoal goal) const;
 
+    // The whole pose now: the animator's clips as its states stand, the IK pass, the lean, the
+    // tuck and the limbs' solve. For a figure whose animator writes no pose each step
+    // (Animator::poseEachStep off, a headless race), at the moment the pose matters: a crash
+    // throws the rider off as a ragdoll that starts from it.
+    void evaluateNow();
+
     void awake() override;
     void onAnimatorIK(int layer) override;
     void lateUpdate() override;
@@ -54,6 +60,7 @@ private:
         bool positionSet = false;
         bool rotationSet = false;
     };
+    void solvePass();  // after an IK pass: lean, tuck and the limbs
     void leanAndTuck();
     void solve(AvatarIKGoal which, const Goal& goal);
 

@@ -103,4 +103,25 @@ TEST(RiderRagdoll, TheSameCrashTwiceLandsTheRiderInTheSamePlace) {
     EXPECT_EQ(run(), run());
 }
 
+// A rider nobody sees (a headless race) writes no pose while riding, yet the crash throws the
+// same ragdoll as a rider drawn every frame: the pose is worked out at the crash from the same
+// states, and the whole fall is the same.
+TEST(RiderRagdoll, AFigureWithoutAPoseEachFrameFallsAsOneDrawnEveryFrame) {
+    const auto run = [](bool drawn) {
+        WallCrash c;
+        c.rider.animator.poseEachStep = drawn;
+        const glm::quat spineBefore = c.rider.ragdoll.bodies()[1]->node().localRotation();
+        EXPECT_TRUE(c.w.until([&] { return c.bike.speed > 60.0f; }, 20.0f));
+        // Leaning into the ride when drawn; still as built when not.
+        EXPECT_EQ(c.rider.ragdoll.bodies()[1]->node().localRotation() == spineBefore, !drawn);
+        EXPECT_TRUE(c.rideIntoTheWall());
+        std::vector<glm::vec3> out;
+        for (const auto& b : c.rider.ragdoll.bodies()) out.push_back(b->node().position());
+        c.w.seconds(2.0f);
+        for (const auto& b : c.rider.ragdoll.bodies()) out.push_back(b->node().position());
+        return out;
+    };
+    EXPECT_EQ(run(false), run(true));
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "bike/bike_animation.h"
 #include "bike/rider_pose.h"
 #include "bike/rider_ragdoll.h"
+#include "content/scenes/game_scenes.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/sound_names.h"
@@ -380,6 +381,10 @@ BikeAnimation* attachRider(engine::World& world, const RiderFigure& f, const Rid
     auto* animator = rider->addComponent<engine::Animator>();
     animator->setController(riderAnimatorController(f));
     animator->ikPass = true;
+    // Nobody sees a headless race's riders: their pose is worked out only when a crash throws
+    // one off (RiderPose::evaluateNow); the states still run, so that pose is the same.
+    const GameData* data = world.services().get<GameData>();
+    animator->poseEachStep = !(data && data->headlessRun);
     rider->addComponent<RiderPose>()->bones = f.bones();
     rider->addComponent<RiderRagdoll>()->build(f.bones(), mount.body);
 

@@ -258,6 +258,11 @@ void Animator::step(float dt) {
             checkTransitions(normalizedBefore);
         }
     }
+    if (poseEachStep) evaluatePose();
+}
+
+void Animator::evaluatePose() {
+    if (!controller_ || current_.index < 0) return;
     applyPose();
     if (ikPass) node().dispatch(&Component::onAnimatorIK, 0);
 }

@@ -32,6 +32,10 @@ public:
     // After writing the pose, call onAnimatorIK(0) on the node's components (a figure that
     // places its hands and feet procedurally).
     bool ikPass = false;
+    // false: each step still advances the states, fires the events and takes the transitions,
+    // but the pose (and the IK pass) is written only when evaluatePose() asks for it: a figure
+    // nobody sees (a headless race) pays for its pose only when something needs it.
+    bool poseEachStep = true;
 
     // Problems in the controller are logged, one line each, when it is set.
     void setController(std::shared_ptr<const AnimatorController> controller);
@@ -66,6 +70,9 @@ public:
     // Advances by dt seconds (already scaled or unscaled as the mode says) and writes the
     // pose. The system calls this; a test may call it directly.
     void step(float dt);
+    // Writes the pose of the states as they stand (as the last step would have) and runs the
+    // IK pass if it is on.
+    void evaluatePose();
 
     void onEnable() override;
     void onDisable() override;
