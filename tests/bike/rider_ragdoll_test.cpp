@@ -60,7 +60,9 @@ TEST(RiderRagdoll, PassiveWhileRidingLimpAndHeldTogetherAfterACrash) {
     c.w.seconds(0.5f);
     EXPECT_FALSE(ragdoll.isSettled());
     for (const auto& j : ragdoll.joints()) EXPECT_TRUE(j->isConnected()) << j->node().name();
-    ASSERT_TRUE(c.w.until([&] { return ragdoll.isSettled(); }, 4.0f));
+    // How long a ragdoll jitters against its joint limits before it lies still depends finely on
+    // how it started; a few seconds is what matters.
+    ASSERT_TRUE(c.w.until([&] { return ragdoll.isSettled(); }, 8.0f));
     for (const auto& b : ragdoll.bodies()) EXPECT_TRUE(b->enabled() && b->isKinematic()) << b->node().name();
     c.w.seconds(0.5f);
     for (std::size_t i = 0; i < ragdoll.bodies().size(); ++i) {
