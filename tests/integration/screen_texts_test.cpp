@@ -18,6 +18,7 @@
 #include "engine/world.h"
 #include "platform/memory_store.h"
 #include "race/menu_manager.h"
+#include "shell/controls_screen.h"
 #include "shell/main_menu_manger.h"
 
 // Every screen of both scenes in every language, as the game builds them from the shipped data:
@@ -122,6 +123,8 @@ Walk walkEveryScreen(const std::string& language, std::set<std::string>& unknown
     s.step("menu", {});
     auto* menu = s.find<Main_Menu_Manger>();
     s.step("settings", [&] { menu->ShowSettings(true); });
+    s.step("controls", [&] { s.find<Controls_Screen>()->Open(); });  // the key names by language
+    s.step("controls closed", [&] { s.find<Controls_Screen>()->Back(); });
     s.step("settings closed", [&] { menu->ShowSettings(false); });
     s.step("exit prompt", [&] { menu->ShowExitPromptScreen(true); });
     s.step("exit prompt closed", [&] { menu->ShowExitPromptScreen(false); });
@@ -196,8 +199,13 @@ TEST(ScreenTexts, EveryScreenInEveryLanguageFitsIsCompleteAndHasItsGlyphs) {
     for (const auto& [language, walk] : walks) {
         ASSERT_TRUE(walk.count("results page 2")) << language;
         ASSERT_TRUE(walk.count("garage purchase")) << language;
+        ASSERT_TRUE(walk.at("controls").count("Canvas/ControlsScreen/Rows/handbrake/Key0BTN/Value")) << language;
     }
     EXPECT_GT(checked, 1000u);
+    // Named keys are words of the language.
+    const std::string space = "Canvas/ControlsScreen/Rows/handbrake/Key0BTN/Value";
+    EXPECT_EQ(walks["zh"]["controls"][space].text, "空格");
+    EXPECT_EQ(walks["en"]["controls"][space].text, "SPACE");
 }
 
 }  // namespace
