@@ -28,9 +28,12 @@ DataFingerprint fingerprintDataFolder(const std::string& dir) {
     std::error_code ec;
     std::vector<std::string> names;
     for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        // Notes beside the data (README.md) change no race.
+        // Notes beside the data (README.md) change no race, nor do the screens' layouts: a
+        // widget moved must not make the replays of before unverifiable.
         if (!it->is_regular_file(ec) || it->path().extension() == ".md") continue;
-        names.push_back(fs::relative(it->path(), dir, ec).generic_string());
+        std::string name = fs::relative(it->path(), dir, ec).generic_string();
+        if (name.starts_with("layouts/")) continue;
+        names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     out.total = kFnvOffset;

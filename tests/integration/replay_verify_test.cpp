@@ -153,6 +153,16 @@ TEST_F(ReplayRun, AReplayOfOtherDataIsRefusedNamingTheFileThatDiffers) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "motostreet: replay " + path("race.msreplay") +
                          " was recorded with other data (levels.json differs); not verified\n");
+
+    // A widget moved on a screen changes no race: the replay still verifies.
+    fs::remove_all(data);
+    fs::copy(MOTOSTREET_SOURCE_DATA_DIR, data, fs::copy_options::recursive);
+    std::string layout = readAll(data / "layouts" / "race.json");
+    const std::string clock = "\"position\": [0, -42]";
+    layout.replace(layout.find(clock), clock.size(), "\"position\": [0, -52]");
+    std::ofstream(data / "layouts" / "race.json", std::ios::trunc) << layout;
+    const GameRun moved = verify(path("race.msreplay"), "--data " + data.string());
+    EXPECT_EQ(moved.exitCode, 0) << moved.err;
 }
 
 TEST_F(ReplayRun, EmptyTruncatedAndGarbageFilesGiveOneLineAndExitOne) {
