@@ -104,10 +104,10 @@ TEST(RampRide, EveryShippedBikeJumpsEveryShippedRampStraightAndLandsUpright) {
                 const float distance = kRunUp + (end - ramp.at) + 20.0f;
                 for (const BikeEntry& e : catalog.catalog->bikes) {
                     float racingFlight = 0.0f;
-                    // Up to the speed the track's straights are ridden at (its speed orders'
-                    // top speed), which the track's check gives room to land from.
+                    // Up to the fastest the track's check gives room to land from: 1.1 times
+                    // the speed its straights are ridden at (its speed orders' top speed).
                     const float fastest =
-                        std::min(0.97f * e.tuning.LimitForwardSpeed, track.speedNodes.topSpeed * kUnit);
+                        std::min(0.97f * e.tuning.LimitForwardSpeed, 1.1f * track.speedNodes.topSpeed * kUnit);
                     for (const float speed : {60.0f, 120.0f, fastest}) {
                         const std::string what = track.id + " ramp " + std::to_string(r) +
                                                  (reverse ? " backwards" : "") + ", " + e.name + " at " +
@@ -121,7 +121,7 @@ TEST(RampRide, EveryShippedBikeJumpsEveryShippedRampStraightAndLandsUpright) {
                         // off the landing would fly far longer.
                         const float lip = 1.5f * ramp.height / (reverse ? ramp.down : ramp.length);
                         const float expected = flightFromLip(speed, lip, ramp.height);
-                        EXPECT_GT(ride.longestFlight, 0.75f * expected);
+                        EXPECT_GT(ride.longestFlight, 0.6f * expected);  // shorter onto a rising road
                         EXPECT_LT(ride.longestFlight, 1.3f * expected);
                         if (speed == 120.0f) racingFlight = ride.longestFlight;
                         std::printf("[ramps] %s: flight %.2f s\n", what.c_str(), ride.longestFlight);

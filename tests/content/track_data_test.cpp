@@ -34,7 +34,7 @@ Json loopTrack() {
     return Json{{"name", "Test Loop"},
                 {"closed", true},
                 {"points", points},
-                {"ramps", Json::array({{{"at", 110}, {"height", 1.5}}})},
+                {"ramps", Json::array({{{"at", 110}, {"height", 1.5}, {"down", 20}}})},
                 {"obstacles", Json::array({{{"at", 100}, {"offset", 8.5}}})},
                 {"checkpoints", {20, 60}}};
 }
@@ -370,10 +370,10 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "runs into the road at"},
         BrokenTrack{"ramp in a bend", [](Json& j) { j["ramps"][0]["at"] = 290; },
-                    "field \"ramps[0].at\": 290 puts a bend of radius 63 m at 306 m"},
+                    "field \"ramps[0].at\": 290 puts the ramp or its run-up on a bend of radius "},
         BrokenTrack{"no straight road to land a jump on", [](Json& j) { j["ramps"][0]["at"] = 200; },
-                    "field \"ramps[0].at\": 200 puts a bend of radius 64 m at 306 m, in the run-up or landing of the "
-                    "jump (103 to 328 m); jumps need 80 m or more"},
+                    "field \"ramps[0].at\": 200: the road bends 5 m away from the flight off the lip at 214 m, "
+                    "106 m on (a jump's run-up and landing must run straight)"},
         BrokenTrack{"ramp lip too steep", [](Json& j) { j["ramps"][0]["height"] = 3; },
                     "field \"ramps[0].length\": gives a lip of 17.8 degrees with height 3; jumps need 6 to 10"},
         BrokenTrack{"ramp's far face too flat", [](Json& j) { j["ramps"][0]["down"] = 40; },

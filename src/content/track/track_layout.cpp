@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -39,6 +40,36 @@ float rampFlight(const TrackData& t, float height, float run, float faster = 1.0
     const float up = v * std::sin(angle);
     const float time = (up + std::sqrt(up * up + 2.0f * kFlightGravity * height)) / kFlightGravity;
     return v * std::cos(angle) * time;
+}
+
+// A landing must lie this share of the half road width from the centre line at most.
+constexpr float kRampLandingAside = 0.75f;
+// The fastest a bike leaves a lip, as a multiple of the track's top speed (the opponents'
+// straight speed): the best bike fully upgraded on the autopilot leaves seaside's at 76 m/s
+// against its 70.
+constexpr float kRampFlightFactor = 1.1f;
+
+// Metres along the line from a lip at `lip` (riding in `direction`, +1 or -1) to where a bike
+// leaving it at kRampFlightFactor times the track's top speed meets the road again, the road's
+// own rises and falls (and the ramp's far face) included.
+float landingDistance(const TrackLayout& layout, float lip, float direction, float height, float run) {
+    const TrackData& t = layout.data();
+    const float length = layout.length();
+    const auto roadY = [&](float d) {
+        if (t.closed) d = std::fmod(std::fmod(d, length) + length, length);
+        return layout.surfacePoint(std::clamp(d, 0.0f, length), 0.0f).y;
+    };
+    const float angle = std::atan(rampLipSlope(height, run));
+    const float v = t.speedNodes.topSpeed * kRampFlightFactor;
+    const float y0 = roadY(lip);
+    const float vx = v * std::cos(angle), vy = v * std::sin(angle);
+    constexpr float kStep = 0.5f, kLongest = 600.0f;
+    for (float x = kStep; x < kLongest; x += kStep) {
+        const float time = x / vx;
+        const float y = y0 + vy * time - 0.5f * kFlightGravity * time * time;
+        if (y <= roadY(lip + direction * x)) return x;
+    }
+    return kLongest;
 }
 
 // A tunnel keeps clear of every jump's run-up and landings, reckoned for a bike this much
@@ -412,24 +443,47 @@ LoadResult<TrackLayout> layoutTrack(const TrackData& data) {
                                                   formatNumber(kRampLipMin) + " to " + formatNumber(kRampLipMax));
             }
         }
-        // Straight road for the run-up and for the flight of a bike at the track's top speed off
-        // either lip, with room to land.
+        // Straight road for the run-up and for the flight of the fastest bike off either lip,
+        // over the road as it falls or rises below, with room to land.
         const float forwardLip = r.at + r.length;
         const float backwardLip = r.at + r.length + r.top;
-        const float from = std::min(r.at - kRampRunUp, backwardLip - rampFlight(data, r.height, r.down) - kRampRollOut);
-        const float to = std::max(end + kRampRunUp, forwardLip + rampFlight(data, r.height, r.length) + kRampRollOut);
+        const float from =
+            std::min(r.at - kRampRunUp,
+                     backwardLip - landingDistance(layout, backwardLip, -1.0f, r.height, r.down) - kRampRollOut);
+        const float to =
+            std::max(end + kRampRunUp,
+                     forwardLip + landingDistance(layout, forwardLip, 1.0f, r.height, r.length) + kRampRollOut);
         if (!data.closed && (from < 0.0f || to > length))
             return fail(field, formatNumber(r.at) + " leaves no room to land before the end of the line (" +
                                    formatNumber(std::round(from)) + " to " + formatNumber(std::round(to)) +
                                    " m must be road)");
-        for (float d = from; d <= to; d += step) {
-            const float curvature = std::fabs(layout.at(data.closed ? std::fmod(d + length, length) : d).curvature);
+        const auto wrap = [&](float d) { return data.closed ? std::fmod(std::fmod(d, length) + length, length) : d; };
+        // The ramp and its run-up each way lie on a straight.
+        for (float d = r.at - kRampRunUp; d <= end + kRampRunUp; d += step) {
+            const float curvature = std::fabs(layout.at(wrap(d)).curvature);
             if (curvature * kRampMinRadius > 1.0f) {
-                return fail(field, formatNumber(r.at) + " puts a bend of radius " +
-                                       formatNumber(std::round(1.0f / curvature)) + " m at " +
-                                       formatNumber(std::round(d)) + " m, in the run-up or landing of the jump (" +
-                                       formatNumber(std::round(from)) + " to " + formatNumber(std::round(to)) +
-                                       " m); jumps need " + formatNumber(kRampMinRadius) + " m or more");
+                return fail(field, formatNumber(r.at) + " puts the ramp or its run-up on a bend of radius " +
+                                       formatNumber(std::round(1.0f / curvature)) + " m (at " +
+                                       formatNumber(std::round(d)) + " m); jumps need " + formatNumber(kRampMinRadius) +
+                                       " m or more");
+            }
+        }
+        // A flight runs straight on from its lip: the road below must not bend away from under it
+        // before the bike lands and rolls out (on a wide sweeper a long flight lands off the road).
+        for (const auto& [lip, direction, reach] :
+             {std::tuple{forwardLip, 1.0f, to - forwardLip}, std::tuple{backwardLip, -1.0f, backwardLip - from}}) {
+            const LineSample start = layout.at(wrap(lip));
+            const glm::vec2 along = glm::vec2(start.forward.x, start.forward.z) * direction;
+            for (float x = 0.0f; x <= reach; x += step) {
+                const LineSample below = layout.at(wrap(lip + direction * x));
+                const glm::vec2 off(below.centre.x - start.centre.x, below.centre.z - start.centre.z);
+                const float aside = std::fabs(along.x * off.y - along.y * off.x) / glm::length(along);
+                if (aside > kRampLandingAside * below.halfWidth) {
+                    return fail(field, formatNumber(r.at) + ": the road bends " + formatNumber(std::round(aside)) +
+                                           " m away from the flight off the lip at " + formatNumber(std::round(lip)) +
+                                           " m, " + formatNumber(std::round(x)) +
+                                           " m on (a jump's run-up and landing must run straight)");
+                }
             }
         }
     }
@@ -441,17 +495,18 @@ LoadResult<TrackLayout> layoutTrack(const TrackData& data) {
             return fail(field + ".to", formatNumber(t.to) + " lies past the end of the line (" +
                                            formatNumber(std::round(length)) + " m)");
         if (i > 0 && t.from < data.tunnels[i - 1].to + 20.0f)
-            return fail(field + ".from", formatNumber(t.from) +
-                                             " lies within 20 m of the tunnel before it (tunnels go in order along the line)");
+            return fail(field + ".from",
+                        formatNumber(t.from) +
+                            " lies within 20 m of the tunnel before it (tunnels go in order along the line)");
         for (std::size_t k = 0; k < data.ramps.size(); ++k) {
             const RampDef& r = data.ramps[k];
             const float end = r.at + r.length + r.top + r.down;
-            const float from = std::min(r.at - kRampRunUp, r.at + r.length + r.top -
-                                                                rampFlight(data, r.height, r.down, kTunnelFlightFactor) -
-                                                                kRampRollOut);
-            const float to = std::max(end + kRampRunUp, r.at + r.length +
-                                                            rampFlight(data, r.height, r.length, kTunnelFlightFactor) +
-                                                            kRampRollOut);
+            const float from =
+                std::min(r.at - kRampRunUp, r.at + r.length + r.top -
+                                                rampFlight(data, r.height, r.down, kTunnelFlightFactor) - kRampRollOut);
+            const float to =
+                std::max(end + kRampRunUp,
+                         r.at + r.length + rampFlight(data, r.height, r.length, kTunnelFlightFactor) + kRampRollOut);
             // On a loop a jump near the start also lies near a tunnel at the end.
             bool near = false;
             for (float lap : {-length, 0.0f, length})
@@ -459,8 +514,8 @@ LoadResult<TrackLayout> layoutTrack(const TrackData& data) {
                                 to + lap > t.from - kRampTunnelClearance);
             if (near) {
                 return fail(field + ".from", formatNumber(t.from) + " puts the tunnel in the flight of ramp " +
-                                                 std::to_string(k) + " (at " + formatNumber(r.at) + " m: " +
-                                                 formatNumber(std::round(from)) + " to " +
+                                                 std::to_string(k) + " (at " + formatNumber(r.at) +
+                                                 " m: " + formatNumber(std::round(from)) + " to " +
                                                  formatNumber(std::round(to)) + " m, and " +
                                                  formatNumber(kRampTunnelClearance) + " m more, must stay open)");
             }
