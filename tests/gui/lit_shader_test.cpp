@@ -16,7 +16,7 @@ TEST_F(WindowTest, EveryLitShaderVariantBuilds) {
     std::set<std::uint32_t> seen;
     for (int pattern = 0; pattern <= static_cast<int>(ProceduralTexture::Asphalt); ++pattern)
         for (int fog = 0; fog <= static_cast<int>(FogMode::Exponential); ++fog)
-            for (int flags = 0; flags < 64; ++flags) {
+            for (int flags = 0; flags < 32; ++flags) {
                 LitVariant v;
                 v.pattern = static_cast<ProceduralTexture>(pattern);
                 v.fog = static_cast<FogMode>(fog);
@@ -25,7 +25,6 @@ TEST_F(WindowTest, EveryLitShaderVariantBuilds) {
                 v.lights = flags & 4;
                 v.twoSided = flags & 8;
                 v.fogOnly = flags & 16;
-                v.specular = flags & 32;
                 if (!seen.insert(v.key()).second) continue;
                 EXPECT_EQ(programs.build(v, host->gles()), "") << v.defines();
             }

@@ -11,7 +11,6 @@ namespace {
 LitVariant normalised(LitVariant v) {
     v.lights = v.lights && !v.unlit;
     v.shadows = v.shadows && !v.unlit;
-    v.specular = v.specular && !v.unlit;
     if (v.fogOnly) v = LitVariant{.fogOnly = true};  // nothing else shows through
     return v;
 }
@@ -23,7 +22,6 @@ std::uint32_t LitVariant::key() const {
     return static_cast<std::uint32_t>(v.pattern) | static_cast<std::uint32_t>(v.unlit) << 8 |
            static_cast<std::uint32_t>(v.shadows) << 9 | static_cast<std::uint32_t>(v.twoSided) << 10 |
            static_cast<std::uint32_t>(v.lights) << 11 | static_cast<std::uint32_t>(v.fogOnly) << 12 |
-           static_cast<std::uint32_t>(v.specular) << 13 |
            static_cast<std::uint32_t>(v.fog) << 16;
 }
 
@@ -32,7 +30,7 @@ std::string LitVariant::defines() const {
     return log::concat("#define PATTERN ", static_cast<int>(v.pattern), "\n#define UNLIT ", v.unlit ? 1 : 0,
                        "\n#define SHADOWS ", v.shadows ? 1 : 0, "\n#define LIGHTS ", v.lights ? 1 : 0, "\n#define FOG ",
                        static_cast<int>(v.fog), "\n#define FOG_ONLY ", v.fogOnly ? 1 : 0, "\n#define TWO_SIDED ",
-                       v.twoSided ? 1 : 0, "\n#define SPECULAR ", v.specular ? 1 : 0, "\n");
+                       v.twoSided ? 1 : 0, "\n");
 }
 
 std::string LitPrograms::build(const LitVariant& variant, bool gles) {

@@ -21,7 +21,6 @@ struct LitVariant {
     FogMode fog = FogMode::None;
     bool fogOnly = false;  // the whole mesh lies beyond the linear fog's end: every pixel is the fog colour
     bool twoSided = false;
-    bool specular = true;  // the sun's highlight; off for a material whose specular is 0
 
     // A number that tells variants apart (for the cache).
     std::uint32_t key() const;

@@ -393,7 +393,6 @@ void Renderer::Impl::drawLit(const Draw& d, const FrameView& v) {
     variant.shadows = v.shadows && m.receiveShadows;
     variant.fog = v.env.fogMode;
     variant.twoSided = m.doubleSided;
-    variant.specular = m.specular != 0.0f;
     // Linear fog is a plain colour past its end: an opaque mesh wholly beyond it needs nothing
     // but that colour. (Leaving the fog sum out of meshes wholly before its start changes no
     // pixel either, but doubles the variants and their memory for little.)

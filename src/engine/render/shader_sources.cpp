@@ -13,8 +13,6 @@ namespace engine::shaders {
 //   FOG_ONLY   1: the mesh lies wholly beyond the linear fog's end, so its pixels are the fog
 //              colour whatever the surface (the renderer picks it per draw)
 //   TWO_SIDED  1: back faces are lit from their own side
-//   SPECULAR   1: the sun's highlight (a material with specular 0 adds exactly nothing: its
-//              pow and two normalisations are left out)
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -199,6 +197,7 @@ void main() {
 #if UNLIT
     vec3 colour = albedo.rgb + uEmissive;
 #else
+    vec3 toEye = normalize(toCamera);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
 #if SHADOWS
     float shadow = sunShadow(n);
@@ -207,15 +206,10 @@ void main() {
 #endif
     vec3 l = -uSunDir;
     float ndl = max(dot(n, l), 0.0);
-    vec3 direct = uSunColor * (ndl * shadow);
-#if SPECULAR
-    vec3 toEye = normalize(toCamera);
     vec3 h = normalize(l + toEye);
     float spec = uSpecular * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uSpecular) * step(0.0, ndl);
+    vec3 direct = uSunColor * (ndl * shadow);
     vec3 highlight = uSunColor * (spec * shadow);
-#else
-    vec3 highlight = vec3(0.0);
-#endif
 #if LIGHTS
     direct += localLights(n);
 #endif
