@@ -11,7 +11,9 @@
 // It prints median and 99th percentile frame times with the shadow map off (what the window
 // picks on a software renderer) and on, and the process's peak memory. The street's shadows-off
 // case runs first as the host's reference: on a shared machine the ratio of the two moves far
-// less than either figure. Each case also prints the processor time all threads spent per frame.
+// less than either figure. Each case also prints the processor time all threads spent per frame,
+// and the opaque fragments that passed the depth test against the picture's pixels (overdraw)
+// with the number of scissored light blocks drawn a frame.
 // "presets" instead of "level" races the same level once at each graphics preset (low,
 // medium, high), for the frame time a player gets from each:
 //   ... bench/render_bench presets [LEVEL [FRAMES [SHOT.png]]]
