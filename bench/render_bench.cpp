@@ -11,9 +11,11 @@
 // It prints median and 99th percentile frame times with the shadow map off (what the window
 // picks on a software renderer) and on, and the process's peak memory. The street's shadows-off
 // case runs first as the host's reference: on a shared machine the ratio of the two moves far
-// less than either figure. Each case also prints the processor time all threads spent per frame,
-// and the opaque fragments that passed the depth test against the picture's pixels (overdraw)
-// with the number of scissored light blocks drawn a frame.
+// less than either figure. Each case also prints the processor time all threads spent per frame.
+// "overdraw" instead of "level" also counts the opaque fragments that pass the depth test against
+// the picture's pixels, and the scissored light blocks drawn a frame (the query makes llvmpipe
+// build its shaders again with a counter, so its times and memory are not the level's):
+//   ... bench/render_bench overdraw [LEVEL [FRAMES]]
 // "presets" instead of "level" races the same level once at each graphics preset (low,
 // medium, high), for the frame time a player gets from each:
 //   ... bench/render_bench presets [LEVEL [FRAMES [SHOT.png]]]
@@ -268,7 +270,7 @@ int inView(const Camera& cam, const std::vector<Node*>& bikes) {
 // The race scene of `level` with four riders, raced for 3 s of countdown and then `frames`
 // measured frames.
 int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int level, int frames,
-               const std::string& shot, bool presets, bool night) {
+               const std::string& shot, bool presets, bool night, bool overdraw) {
     auto loaded = content::loadGameData(MOTOSTREET_SOURCE_DATA_DIR);
     if (!loaded.isValid()) {
         std::printf("render_bench: %s\n", loaded.error.c_str());
@@ -337,7 +339,7 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
         std::vector<double> ms, tickMs;
         std::vector<long> fragments;
         long splits = 0;
-        host.renderer().countFragments(true);
+        host.renderer().countFragments(overdraw);
         std::vector<int> seen;
         long triangles = 0;
         int calls = 0;
@@ -403,7 +405,8 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
 int main(int argc, char** argv) {
     const bool presetMode = argc > 1 && std::strcmp(argv[1], "presets") == 0;
     const bool nightMode = argc > 1 && std::strcmp(argv[1], "night") == 0;
-    const bool levelMode = presetMode || nightMode || (argc > 1 && std::strcmp(argv[1], "level") == 0);
+    const bool overdrawMode = argc > 1 && std::strcmp(argv[1], "overdraw") == 0;
+    const bool levelMode = presetMode || nightMode || overdrawMode || (argc > 1 && std::strcmp(argv[1], "level") == 0);
     const int level = levelMode && argc > 2 ? std::atoi(argv[2]) : 0;
     const int frameArg = levelMode ? 3 : 1;
     const int frames = argc > frameArg ? std::max(10, std::atoi(argv[frameArg])) : (levelMode ? 600 : 300);
@@ -428,7 +431,8 @@ int main(int argc, char** argv) {
     std::printf("render_bench: %s, %d x %d, %d frames per case\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), host->drawableSize().x, host->drawableSize().y,
                 frames);
-    if (levelMode) return benchLevel(*host, input, pointers, level, frames, shot, presetMode, nightMode);
+    if (levelMode)
+        return benchLevel(*host, input, pointers, level, frames, shot, presetMode, nightMode, overdrawMode);
     struct Case {
         const char* name;
         bool shadows;
