@@ -100,7 +100,27 @@ void playerPosition::update() {
 }
 
 void playerPosition::ResetOnFalling() {
-    if (node().position().y - lastTop < -fallHieght && resetToLastNode(true)) ++fallResets;
+    const float y = node().position().y;
+    if (y - lastTop >= -fallHieght) return;
+    // A long jump flies over the triggers and may land on the road well below the last node
+    // passed (a downhill stretch); only a bike below the road ahead as well has fallen off it.
+    if (y - lowestRoadAhead() >= -fallHieght) return;
+    if (resetToLastNode(true)) ++fallResets;
+}
+
+float playerPosition::lowestRoadAhead() const {
+    const AI_Path* path = referencePath.get();
+    float lowest = lastTop;
+    if (!path) return lowest;
+    // About 240 m of road at the tracks' node spacing: more than any jump flies.
+    constexpr int64_t kAhead = 40;
+    const int64_t step = reverseRace ? -1 : 1;
+    for (int64_t k = 0; k < kAhead; ++k) {
+        const int64_t i = int64_t{currentIndex} + step * k;
+        if (i < 0 || i >= path->nodeCount()) break;
+        if (const engine::Node* n = path->nodeAt(static_cast<int>(i))) lowest = std::min(lowest, n->position().y);
+    }
+    return lowest;
 }
 
 void playerPosition::ForcedResetPosition() { resetToLastNode(false); }
@@ -209,7 +229,9 @@ void playerPosition::passPathNode(const engine::Node& trigger) {
     }
     // Latched here, in the physics step, so the clock of the same frame already knows.
     if (endReached()) finishReached = true;
-    lastTop = node().position().y;
+    // The road's height at the node: the bike may pass its trigger in the air, up to 5.5 m
+    // over the road, and a fall is measured from the road.
+    lastTop = trigger.position().y;
 }
 
 void playerPosition::collectCheckpoint(engine::Collider& checkpoint) {

@@ -33,8 +33,10 @@ class playerPosition : public RoadReturn {
 public:
     engine::Weak<AI_Path> referencePath;
     int32_t currentIndex = 0;
-    float lastTop = 0.0f;      // metres, world height at the last path node, set-up or reset
-    float fallHieght = 10.0f;  // metres the bike may drop below lastTop before it is put back
+    float lastTop = 0.0f;      // metres, world height of the road at the last path node passed, set-up or reset
+    // Metres the bike may drop below lastTop (and below the road of the next nodes, where a
+    // long jump may land) before it is put back.
+    float fallHieght = 10.0f;
     engine::Weak<BikeControl> playerBC;
     int32_t startIndex = 0;  // set by the race controller before InitializeValues
     int32_t endIndex = 0;
@@ -85,6 +87,8 @@ private:
     void passPathNode(const engine::Node& trigger);
     void collectCheckpoint(engine::Collider& checkpoint);
     bool endReached() const;
+    // The lowest of lastTop and the road's height at the next nodes ahead.
+    float lowestRoadAhead() const;
 
     int64_t lastMissingNode_ = -1;  // the last index logged as missing
     bool rescueShown_ = false;      // completedRace was set by the rescue, not the results

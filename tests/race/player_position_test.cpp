@@ -33,10 +33,12 @@ TEST(playerPosition, PathTriggersMoveTheIndexOnlyForward) {
         ProgressScene s;
         s.go(0, c.start, c.end);
         s.pp->currentIndex = c.current;
-        s.bikeNode->setPosition({0.0f, 2.5f, 0.0f});
+        s.nodes[static_cast<std::size_t>(c.passed)]->setPosition({0.0f, 1.5f, 10.0f * c.passed});
+        s.bikeNode->setPosition({0.0f, 4.0f, 0.0f});  // through the trigger in the air
         s.pass(c.passed);
         EXPECT_EQ(s.pp->currentIndex, c.expected) << c.what;
-        EXPECT_FLOAT_EQ(s.pp->lastTop, 2.5f) << c.what;  // refreshed whether or not it moved
+        // The road's height at the node, refreshed whether or not the index moved.
+        EXPECT_FLOAT_EQ(s.pp->lastTop, 1.5f) << c.what;
     }
 }
 
@@ -88,7 +90,7 @@ TEST(playerPosition, EqualStartAndEndFinishInTheFirstFrame) {
 TEST(playerPosition, AFallOfMoreThanFallHieghtPutsTheBikeBackOnTheLastNode) {
     ProgressScene s;
     s.go(0, 10, 50);
-    s.nodes[14]->setPosition({0.0f, 20.0f, 140.0f});
+    for (int i = 14; i < 60; ++i) s.nodes[static_cast<std::size_t>(i)]->setPosition({0.0f, 20.0f, 10.0f * i});
     s.bikeNode->setPosition({0.0f, 20.0f, 150.0f});
     s.pass(14);
     EXPECT_FLOAT_EQ(s.pp->lastTop, 20.0f);
@@ -105,6 +107,24 @@ TEST(playerPosition, AFallOfMoreThanFallHieghtPutsTheBikeBackOnTheLastNode) {
     EXPECT_FLOAT_EQ(s.pp->lastTop, 21.0f);
     EXPECT_EQ(s.pp->fallResets, 1);
     EXPECT_EQ(s.count("Resetted the player due to hieght falling, lastY = 20 currentY = 14.99"), 1);
+}
+
+// A long jump flies over the triggers and lands on the road far below the last node passed
+// (a hill falling away): a landing on the road ahead is no fall; below that road it is one.
+TEST(playerPosition, ALongJumpDownAHillLandsWithoutAFallReset) {
+    ProgressScene s;
+    s.go(0, 10, 50);
+    for (int i = 14; i < 60; ++i)
+        s.nodes[static_cast<std::size_t>(i)]->setPosition({0.0f, i < 20 ? 20.0f : 6.0f, 10.0f * i});
+    s.bikeNode->setPosition({0.0f, 20.5f, 140.0f});
+    s.pass(14);
+    s.bikeNode->setPosition({0.0f, 6.5f, 260.0f});  // landed on the lower road, past 11 nodes
+    s.frame();
+    EXPECT_EQ(s.pp->fallResets, 0);
+    EXPECT_EQ(s.bikeNode->position(), glm::vec3(0.0f, 6.5f, 260.0f));
+    s.bikeNode->setPosition({0.0f, 0.9f, 260.0f});  // and through it, more than fallHieght (5 m)
+    s.frame();
+    EXPECT_EQ(s.pp->fallResets, 1);
 }
 
 TEST(playerPosition, ResetsBeyondThePathEndsUseTheNearestNode) {
