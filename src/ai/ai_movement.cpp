@@ -286,6 +286,39 @@ int64_t AI_Movement::lastPassedIndex() const {
     return found;
 }
 
+float AI_Movement::bendSpeedAhead() const {
+    const AI_Path* path = myPath.get();
+    if (!path || bendGrip <= 0.0f) return std::numeric_limits<float>::infinity();
+    const int64_t count = path->nodeCount();
+    const int64_t step = reverseRace ? -1 : 1;
+    const auto flat = [&](int64_t i) {
+        const engine::Node* n = path->nodeAt(static_cast<int>(std::clamp(i, int64_t{0}, count - 1)));
+        return n ? glm::vec2(n->position().x, n->position().z) : glm::vec2(0.0f);
+    };
+    // Along the path from the target on, each node's bend radius from the chord two nodes each
+    // way (single node steps are too short to measure a bend by); the speed now is the
+    // fastest from which braking still reaches every bend's speed.
+    constexpr int64_t kAhead = 30;  // about 180 m, more than braking from top speed takes
+    const glm::vec3 here3 = node().position();
+    glm::vec2 last(here3.x, here3.z);
+    const int64_t target = reverseRace ? int64_t{currentIndex} - 1 : int64_t{currentIndex};
+    float along = 0.0f;
+    float allowed = std::numeric_limits<float>::infinity();
+    for (int64_t k = 0; k < kAhead; ++k) {
+        const int64_t i = target + step * k;
+        if (i - 2 * step < 0 || i - 2 * step >= count || i + 2 * step < 0 || i + 2 * step >= count) break;
+        const glm::vec2 a = flat(i - 2 * step), b = flat(i), c = flat(i + 2 * step);
+        along += glm::distance(last, b);
+        last = b;
+        const glm::vec2 ab = b - a, bc = c - b, ac = c - a;
+        const float cross = std::fabs(ab.x * bc.y - ab.y * bc.x);
+        if (cross < 1e-4f) continue;  // straight
+        const float radius = glm::length(ab) * glm::length(bc) * glm::length(ac) / (2.0f * cross);
+        allowed = std::min(allowed, std::sqrt(bendGrip * radius + 2.0f * bendBraking * along));
+    }
+    return allowed;
+}
+
 bool AI_Movement::putBackOnRoad(BikeControl&) {
     const AI_Path* path = myPath.get();
     const int64_t at = ready_ ? lastPassedIndex() : -1;
@@ -413,5 +446,6 @@ void AI_Movement::update() {
     // Fall test; a second reset in the same frame moves the rider one node further on.
     if (requireReseting() && !ResetPosition(ResetCause::Fall)) return;
 
+    if (speed > 0.0f && bike->speed / kSpeedUnit > bendSpeedAhead()) speed = -1.0f;
     bike->setThrottle(speed);
 }

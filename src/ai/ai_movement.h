@@ -45,6 +45,10 @@ public:
     float maxAllowedSpeed = 0.0f;          // speed units: the bike's limit after the difficulty row
     float fallDistance = 0.0f;             // metres of height from the target that count as fallen
     float waitTime = 0.0f;                 // seconds the rider may crawl before it is put back
+    // The look-ahead brake: m/s² of sideways grip a bend is taken with, and of braking before
+    // it. A safety net under the steering bands and speed orders; 0 grip switches it off.
+    float bendGrip = 16.0f;
+    float bendBraking = 8.0f;
     float timer = 0.0f;                    // seconds left of the crawl countdown
     bool forcedDecrease = false;           // a brake order is in force
     bool forcedIncrease = false;           // a boost is in force
@@ -118,6 +122,9 @@ private:
     // The path index of the last node the bike has passed: from the one before the target
     // back, the first the bike stands beyond along the path.
     int64_t lastPassedIndex() const;
+    // Metres per second: the fastest the rider may ride now and still brake (bendBraking) to
+    // the speed each bend of the next nodes can be taken at (bendGrip of sideways grip).
+    float bendSpeedAhead() const;
     // Applies a node's speed node; alwaysLogOrder writes its line even without position logging.
     void applyNodeOrder(const engine::Node& node, bool alwaysLogOrder);
     void logPosition(const std::string& line) const;

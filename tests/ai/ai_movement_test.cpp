@@ -309,6 +309,24 @@ TEST(AiReset, FallenRiderIsPutBackInTheSameFrameWhateverItsSpeed) {
     expectNear(f.rider->position(), f.nodes[1]->position() + kUp);
 }
 
+// A right angle ahead that the bike could not take at its speed: the rider brakes for it on
+// the straight before it, and rides on once slow enough; on a straight path it keeps the
+// throttle open.
+TEST(AiBrake, ARiderBrakesOnTheStraightForABendItCouldNotTakeAtItsSpeed) {
+    for (const bool bend : {false, true}) {
+        RiderFixture f;
+        if (bend)
+            for (int i = 6; i < 12; ++i) f.nodes[static_cast<std::size_t>(i)]->setPosition({10.0f * (i - 5), 0.0f, 50.0f});
+        f.bike->speed = 150.0f;  // 56 m/s, 40 m before a bend of 14 m radius
+        f.begin(1, 11);
+        f.frame();
+        EXPECT_EQ(f.bike->intent.throttle, bend ? -1.0f : 1.0f) << (bend ? "bend" : "straight");
+        f.bike->speed = 60.0f;
+        f.frame();
+        EXPECT_EQ(f.bike->intent.throttle, 1.0f) << (bend ? "bend" : "straight");
+    }
+}
+
 // High over a jump a rider is flying, not fallen; as high on the ground it is lost.
 TEST(AiReset, ARiderHighAboveItsTargetIsPutBackOnlyOnTheGround) {
     RiderFixture f;
