@@ -234,7 +234,8 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
     meshNode(world, out.root, "Embankments", std::move(road.skirts), "Untagged", false, look.embankments);
     meshNode(world, out.root, "Ground", std::move(road.ground), "ground", true, look.ground);
     engine::Node* ramps = world.createNode("Ramps", out.root);
-    ramps->addComponent<engine::StaticScenery>();
+    // Ridden over at speed: a ramp keeps objects of its own, so a bike lands on it as it always did.
+    ramps->addComponent<engine::StaticScenery>()->merge = false;
     for (std::size_t i = 0; i < road.ramps.size(); ++i) {
         const std::string name = "Ramp_" + std::to_string(i);
         engine::Node* ramp =

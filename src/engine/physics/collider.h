@@ -22,6 +22,7 @@ namespace physics_detail {
 struct WorldState;
 struct WheelStepper;
 struct Queries;
+struct SceneryBatch;
 }  // namespace physics_detail
 
 // A collision shape on a node. Without a rigid body above it (on its node or an ancestor) it
@@ -74,6 +75,7 @@ private:
     bool queued_ = false;
     bool builtAsTrigger_ = false;
     bool fixedInPlace_ = false;  // static scenery (StaticScenery): never polled for movement
+    physics_detail::SceneryBatch* batch_ = nullptr;  // merged into this scenery object (childIndex_ in it)
     std::uint64_t nodeStamp_ = 0;  // transform versions up to the body node (or root)
     std::uint64_t serial_ = 0;     // registration order, for a repeatable event order
     glm::vec3 builtScale_{1.0f};

@@ -27,8 +27,61 @@ RigidBody* nearestBody(const Node& node) {
     return nullptr;
 }
 
+void WorldState::addToScenery(Collider& c, const btTransform& pose) {
+    const btVector3 at = pose.getOrigin();
+    const int layer = c.node().layer();
+    const auto key = std::make_tuple(layer, static_cast<int>(std::floor(at.x() / kSceneryCell)),
+                                     static_cast<int>(std::floor(at.z() / kSceneryCell)));
+    std::unique_ptr<SceneryBatch>& slot = scenery[key];
+    if (!slot) {
+        slot = std::make_unique<SceneryBatch>();
+        slot->layer = layer;
+        btCollisionObject& o = slot->object;
+        o.setCollisionShape(&slot->shape);
+        o.setUserPointer(slot.get());
+        o.setUserIndex(kSceneryObject);
+        o.setCollisionFlags(btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK | btCollisionObject::CF_STATIC_OBJECT);
+        o.setWorldTransform(btTransform::getIdentity());
+    }
+    SceneryBatch& batch = *slot;
+    c.batch_ = &batch;
+    c.childIndex_ = static_cast<int>(batch.children.size());
+    batch.children.push_back(&c);
+    batch.shape.addChildShape(pose, c.shape_.get());
+    if (!batch.inWorld) {
+        dynamics.addCollisionObject(&batch.object, kStaticSolid, maskFor(kStaticSolid));
+        batch.object.forceActivationState(ISLAND_SLEEPING);
+        batch.inWorld = true;
+    } else {
+        dynamics.updateSingleAabb(&batch.object);
+    }
+}
+
+void WorldState::removeFromScenery(Collider& c) {
+    SceneryBatch& batch = *c.batch_;
+    // Swap-remove, as Bullet does with its children, so the lists stay parallel.
+    const int i = c.childIndex_;
+    const int last = static_cast<int>(batch.children.size()) - 1;
+    batch.shape.removeChildShapeByIndex(i);
+    if (i != last) {
+        batch.children[i] = batch.children[last];
+        batch.children[i]->childIndex_ = i;
+    }
+    batch.children.pop_back();
+    if (batch.children.empty()) {
+        dynamics.removeCollisionObject(&batch.object);
+        batch.inWorld = false;
+    } else {
+        dynamics.updateSingleAabb(&batch.object);
+    }
+    c.batch_ = nullptr;
+    c.fixedInPlace_ = false;
+}
+
 void WorldState::detachCollider(Collider& c) {
-    if (c.object_) {
+    if (c.batch_) {
+        removeFromScenery(c);
+    } else if (c.object_) {
         dynamics.removeCollisionObject(c.object_.get());
         std::erase(c.fixedInPlace_ ? fixedScenery : standalone, &c);
         c.fixedInPlace_ = false;
@@ -66,6 +119,15 @@ void WorldState::placeCollider(Collider& c) {
     }
     if (!c.shape_) return;
     c.builtAsTrigger_ = c.isTrigger;
+
+    // Fixed scenery joins its batch; a triangle mesh keeps its own object, since a ray's report
+    // of a mesh inside a compound names the triangle and not the child.
+    const StaticScenery* scenery = c.isTrigger || owner ? nullptr : node.getComponentInParent<StaticScenery>();
+    if (scenery && scenery->merge && !c.staticOnly()) {
+        c.fixedInPlace_ = true;
+        addToScenery(c, poseOf(node) * offset(c.shapeCenter() * scale));
+        return;
+    }
 
     if (c.isTrigger || !owner) {
         auto object = std::make_unique<btCollisionObject>();

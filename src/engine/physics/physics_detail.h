@@ -3,6 +3,9 @@
 // The Bullet side of the physics layer, shared by its sources only (not a public header).
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -52,7 +55,20 @@ enum FilterGroup : int {
 int maskFor(int group);
 
 // btCollisionObject user index: what the user pointer is.
-enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
+enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2, kSceneryObject = 3 };
+
+// Static scenery of one layer in one square of the ground, merged into one compound object:
+// a street of thousands of walls is a few dozen objects for the broadphase and Bullet's
+// per-object loops. Each child is one collider's shape at its world pose (the object itself
+// sits at the origin), so what a ray or a contact meets is still that collider.
+struct SceneryBatch {
+    btCompoundShape shape{true, 64};
+    btCollisionObject object;
+    std::vector<Collider*> children;  // by compound child index
+    int layer = 0;
+    bool inWorld = false;
+};
+inline constexpr float kSceneryCell = 100.0f;  // metres, the side of a batch's square
 
 // Reading Bullet objects back as components, and the scene queries (physics_queries.cpp).
 struct Queries {
@@ -106,6 +122,7 @@ struct WorldState {
     std::vector<Collider*> colliders;    // every registered collider
     std::vector<Collider*> standalone;   // those with an object of their own (static, triggers), polled
     std::vector<Collider*> fixedScenery;  // with an object of their own under StaticScenery: never polled
+    std::map<std::tuple<int, int, int>, std::unique_ptr<SceneryBatch>> scenery;  // by layer, cell x, cell z
     std::vector<Collider*> pending;      // waiting for a (re)build
     std::vector<WheelCollider*> wheels;  // registration order
     std::vector<RigidBody*> writeOrder;  // bodies, parents before children
@@ -157,6 +174,8 @@ private:
     void rebuildPending();
     void placeCollider(Collider& collider);
     void detachCollider(Collider& collider);
+    void addToScenery(Collider& collider, const btTransform& pose);
+    void removeFromScenery(Collider& collider);
     void rebuildCompound(RigidBody& body);
     void refreshBodyLists();
     void syncStatics();

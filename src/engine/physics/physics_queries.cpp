@@ -25,6 +25,11 @@ RigidBody* Queries::bodyOf(const btCollisionObject* object) {
 
 Collider* Queries::colliderOf(const btCollisionObject* object, int childIndex) {
     if (!object) return nullptr;
+    if (object->getUserIndex() == kSceneryObject) {
+        const auto* batch = static_cast<const SceneryBatch*>(object->getUserPointer());
+        if (childIndex >= 0 && childIndex < static_cast<int>(batch->children.size())) return batch->children[childIndex];
+        return batch->children.size() == 1 ? batch->children[0] : nullptr;
+    }
     if (object->getUserIndex() == kColliderObject) return static_cast<Collider*>(object->getUserPointer());
     if (object->getUserIndex() != kBodyObject) return nullptr;
     const auto* body = static_cast<const RigidBody*>(object->getUserPointer());
@@ -39,6 +44,10 @@ bool QueryFilter::acceptObject(const btCollisionObject* o) const {
     if (!o || o == ignore) return false;
     if (o->getUserIndex() == kBodyObject) return o->getBroadphaseHandle()->m_collisionFilterGroup != 0;
     if (o->getUserIndex() == kColliderObject) return acceptCollider(static_cast<const Collider*>(o->getUserPointer()));
+    if (o->getUserIndex() == kSceneryObject) {  // one layer, no triggers: its children answer alike
+        const int layer = static_cast<const SceneryBatch*>(o->getUserPointer())->layer;
+        return layer >= 0 && layer < 32 && ((layerMask >> layer) & 1u) != 0;
+    }
     return false;
 }
 
@@ -51,7 +60,8 @@ bool QueryFilter::acceptCollider(const Collider* c) const {
 namespace {
 
 int childOf(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info) {
-    return o->getUserIndex() == kBodyObject && info ? info->m_triangleIndex : -1;
+    const bool compound = o->getUserIndex() == kBodyObject || o->getUserIndex() == kSceneryObject;
+    return compound && info ? info->m_triangleIndex : -1;
 }
 
 struct AllRays : btCollisionWorld::RayResultCallback {
