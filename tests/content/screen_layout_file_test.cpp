@@ -114,6 +114,10 @@ TEST(ScreenLayoutFile, FaultsAreOneLineNamingFileWidgetAndField) {
         {"a widget that is no object", R"("Rows": {"anchor": "top-right", "position": [-10, -10], "size": [300, 200]})",
          R"("Rows": [1])", "widget \"Rows\": [1] is not an object"},
         {"no widgets", R"("widgets": {)", R"("widgetz": {)", "layout: field \"widgets\": is missing"},
+        // Found by a long fuzz run: the colours of a row read after one of its fields failed.
+        {"a row's colours after a bad field", R"("Rows/Row*": {"position": [0, 60])",
+         R"("Rows/Row*": {"colours": ["gold"], "position": "x")",
+         "widget \"Rows/Row*\": field \"position\": \"x\" is not a position [x, y]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -158,6 +158,7 @@ private:
     void colour(FieldReader& r, WidgetLayout& w, bool required, bool row) {
         if (row && r.has("colours")) {
             const Json* list = r.raw("colours");
+            if (!list || r.failed()) return;  // an earlier field failed: the reader hands out nothing
             if (!list->is_array() || list->empty()) {
                 errors_.fail("colours", datafile::quote(*list) + " is not a list of colours");
                 return;
