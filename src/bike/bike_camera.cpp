@@ -27,6 +27,11 @@ const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 enum Fault : unsigned { kNoBike = 1u, kNoWidget = 2u, kFewViews = 4u };
 
+constexpr float kRumbleShake = 0.035f;                      // metres of view shake at full rumble
+constexpr float kRumbleFullSpeed = 120.0f;                  // speed units from which the rumble shakes in full
+constexpr float kRumbleBeatA = 2.0f * 3.14159265f * 17.0f;  // rad/s
+constexpr float kRumbleBeatB = 2.0f * 3.14159265f * 29.0f;
+
 }  // namespace
 
 void BikeCamera::start() {
@@ -190,4 +195,13 @@ void BikeCamera::placeCamera(float dt) {
     const glm::vec3 look = t.position() + glm::vec3(0.0f, height, 0.0f);
     const glm::vec3 wanted = look + back * AdjustLineOfSight(look, back);
     cam.setPosition(doSmoothFollow ? mathf::lerp(cam.position(), wanted, dt * 4.0f) : wanted);
+
+    // A rough road (the surface's rumble) shakes the rider's view, more the faster the bike goes:
+    // two uneven beats, so it reads as stones, not a hum.
+    const float rumble = bikeScript->groundRumble * mathf::clamp(bikeScript->speed / kRumbleFullSpeed, 0.0f, 1.0f);
+    if (rumble > 0.0f) {
+        const float now = static_cast<float>(time().timeSinceLevelLoad());
+        const float beat = 0.6f * std::sin(now * kRumbleBeatA) + 0.4f * std::sin(now * kRumbleBeatB);
+        cam.setPosition(cam.position() + cam.up() * (kRumbleShake * rumble * beat));
+    }
 }

@@ -61,6 +61,8 @@ void readHitGround(FieldReader& h, std::vector<BikeControl::HitGround>& into) {
     h.get("grounded", hit.grounded);
     text(h, "brakeSound", hit.brakeSound);
     text(h, "groundSound", hit.groundSound);
+    number(h, "grip", hit.grip, Range{0.1f, 2.0f});
+    number(h, "rumble", hit.rumble, kUnit);
     if (const Json* c = h.raw("brakeColor")) {
         const bool ok = c->is_array() && c->size() == 4 && std::all_of(c->begin(), c->end(), [](const Json& e) {
                             return e.is_number() && kUnit.contains(e.get<double>());

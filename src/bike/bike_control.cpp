@@ -95,6 +95,7 @@ void BikeControl::awake() {
         col.sidewaysFriction.asymptoteSlip = 0.5f;
         col.sidewaysFriction.asymptoteValue = 0.75f;
         col.sidewaysFriction.stiffness = bikeSetting.stiffness;
+        if (i == 0) frontStiffness_ = bikeSetting.stiffness;
         wheelMeshColliders_[i] = wheels[i].wheel->getComponent<engine::Collider>();
     }
 }
@@ -151,6 +152,18 @@ void BikeControl::ShiftDown() {
     }
     shiftTime = 2.0f;
     shiftDelay = now + 0.1f;
+}
+
+// The last matching entry of the bike's surface table for the ground under `col`, as the
+// effects take it; null off the ground or on a surface the table does not name.
+const BikeControl::HitGround* BikeControl::surfaceUnder(const engine::WheelCollider& col) const {
+    engine::WheelHit hit;
+    if (!col.getGroundHit(hit) || !hit.collider) return nullptr;
+    const engine::Node& ground = hit.collider->node();
+    const HitGround* found = nullptr;
+    for (const HitGround& entry : bikeSetting.hitGround)
+        if (ground.compareTag(entry.tag)) found = &entry;
+    return found;
 }
 
 float BikeControl::slipAt(const std::vector<SlipPoint>& curve, float speed) {
@@ -344,9 +357,16 @@ float BikeControl::wheelPass(float dt) {
             w.rotation = w_rotate;
         }
 
+        // The ground the wheel rolls on (as the last step found it) sets a share of its grip.
+        const HitGround* ground = surfaceUnder(col);
+        const float grip = ground ? ground->grip : 1.0f;
         if (rear) {
-            col.forwardFriction.stiffness = bikeSetting.stiffness / slip;
-            col.sidewaysFriction.stiffness = bikeSetting.stiffness / slip;
+            col.forwardFriction.stiffness = bikeSetting.stiffness / slip * grip;
+            col.sidewaysFriction.stiffness = bikeSetting.stiffness / slip * grip;
+            groundRumble = ground && col.isGrounded() ? ground->rumble : 0.0f;
+        } else {
+            col.forwardFriction.stiffness = frontStiffness_ * grip;
+            col.sidewaysFriction.stiffness = frontStiffness_ * grip;
         }
 
         boost(dt);

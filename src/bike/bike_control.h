@@ -78,6 +78,8 @@ public:
         std::string brakeSound;      // clip played while skidding
         std::string groundSound;     // rolling clip
         glm::vec4 brakeColor{1.0f};  // start colour of the wheel particles, r g b a
+        float grip = 1.0f;           // the tyres' grip on it, a share of their stiffness
+        float rumble = 0.0f;         // 0 .. 1: how hard it shakes the rider's view at speed
     };
     // A point of a slip curve: the tyre's slip at a road speed (units).
     struct SlipPoint {
@@ -160,8 +162,9 @@ public:
     BikeSounds bikeSounds;
     BikeParticles bikeParticles;
     BikeSetting bikeSetting;
-    bool grounded = true;   // the rear wheel touched the ground in the last step
-    bool airborne = false;  // both wheels were off the ground in the last step, not crashed
+    bool grounded = true;       // the rear wheel touched the ground in the last step
+    bool airborne = false;      // both wheels were off the ground in the last step, not crashed
+    float groundRumble = 0.0f;  // HitGround::rumble of the ground under the rear wheel in the last step
     bool crashedOnce = false;
     bool crash = false;
     // The intent as this step rides it (accel may turn round in reverse gear).
@@ -243,6 +246,7 @@ private:
     float driveTorqueLimit(const WheelComponent& w, float dt) const;
     void wheelContact(int index, WheelComponent& w);
     void flight(float dt);
+    const HitGround* surfaceUnder(const engine::WheelCollider& col) const;
 
     std::array<NodeRef, 4> Particle;  // per-wheel surface effect nodes, by wheel index
     glm::quat SteerRotation{1, 0, 0, 0};
@@ -276,6 +280,7 @@ private:
     int backToRoadAnswers_ = 0;
     bool throttleOrdered_ = false;  // setThrottle since the last step
     float flightTime_ = 0.0f;
+    float frontStiffness_ = 1.0f;  // the front tyre's stiffness as built, before any surface's grip
 };
 
 // The private state the effects drive (engine pitch, shift hold-off, per-wheel nodes).

@@ -105,8 +105,15 @@ std::vector<BikeControl::HitGround> standardSurfaces() {
         h.brakeColor = colour;
         return h;
     };
+    // Setts: less grip than tarmac (rounded stones, gaps between them), a rumble through the bike.
+    const auto cobbles = [](BikeControl::HitGround h) {
+        h.grip = 0.9f;
+        h.rumble = 0.6f;
+        return h;
+    };
     namespace s = engine::sounds;
     return {surface("street", false, s::kSkid, s::kRollStreet, {0.55f, 0.55f, 0.55f, 0.6f}),
+            cobbles(surface("cobbles", false, s::kSkid, s::kRollDirt, {0.5f, 0.48f, 0.45f, 0.6f})),
             surface("sidewalk", false, s::kSkid, s::kRollStreet, {0.62f, 0.6f, 0.58f, 0.5f}),
             surface("dirt", true, s::kRollDirt, s::kRollDirt, {0.55f, 0.42f, 0.28f, 0.7f}),
             surface("grass", true, s::kRollDirt, s::kRollDirt, {0.36f, 0.42f, 0.22f, 0.6f}),
@@ -147,5 +154,6 @@ void BikeEffectsRig::start() {
     // police bike starts dark until the camera's switch turns them on. Decided here rather
     // than at creation: the race says who rides a bike after building it.
     const BikeControl* bike = getComponent<BikeControl>();
-    if (auto* police = getComponent<PoliceLights>(); police && bike) police->activeLight = !getComponent<PlayerBikeInput>();
+    if (auto* police = getComponent<PoliceLights>(); police && bike)
+        police->activeLight = !getComponent<PlayerBikeInput>();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -149,6 +150,29 @@ TEST(BikeCamera, ChaseViewSitsBehindTheLookPointOrEasesTowardsIt) {
     rig.frame();
     const glm::vec3 wanted = before + glm::vec3(0.0f, 0.0f, 10.0f);
     EXPECT_LT(glm::distance(rig.cam->node().position(), before + (wanted - before) * (4.0f * kFrame)), 1e-3f);
+}
+
+// On a rough road the chase view shakes along its up axis, by a few centimetres at speed, and
+// not at all standing still or on a smooth road.
+TEST(BikeCamera, ARumblingRoadShakesTheChaseViewAtSpeed) {
+    const auto shake = [](float rumble, float speed) {
+        CameraRig r;
+        r.bike->groundRumble = rumble;
+        r.bike->speed = speed;
+        r.frame(600);  // settled behind the bike
+        const glm::vec3 rest = r.cam->node().position();
+        float most = 0.0f;
+        for (int i = 0; i < 60; ++i) {
+            r.frame();
+            most = std::max(most, glm::length(r.cam->node().position() - rest));
+        }
+        return most;
+    };
+    EXPECT_LT(shake(0.0f, 150.0f), 1e-4f);
+    EXPECT_LT(shake(0.6f, 0.0f), 1e-4f);
+    const float rough = shake(0.6f, 150.0f);
+    EXPECT_GT(rough, 0.01f);
+    EXPECT_LT(rough, 0.05f);
 }
 
 TEST(BikeCamera, RollIsCopiedAsASignedShare) {

@@ -92,7 +92,9 @@ TEST_P(EveryTrack, FourPathsMatchNodeForNode) {
         ASSERT_TRUE(trigger->isTrigger);
     }
     EXPECT_EQ(b.root->name(), "Track_" + GetParam());
-    EXPECT_EQ(b.road->tag(), "street");
+    // A cobbled road is a ground of its own (the bikes' surface table gives it its grip).
+    const bool cobbled = layout().data().roadSurface == RoadSurface::Cobbles;
+    EXPECT_EQ(b.road->tag(), cobbled ? "cobbles" : "street");
     EXPECT_NE(b.road->getComponent<engine::MeshCollider>(), nullptr);
     EXPECT_GT(b.road->getComponent<TrackMesh>()->triangleCount(), 1000u);
     EXPECT_GE(b.ramps.size(), 2u);
@@ -109,7 +111,7 @@ TEST_P(EveryTrack, FourPathsMatchNodeForNode) {
 }
 
 // Ground under every wheel of every rider: straight down from each path node (and halfway
-// to the next, where sample joins and ramp feet lie) is street; beside it, a wall.
+// to the next, where sample joins and ramp feet lie) is street (or cobbles); beside it, a wall.
 TEST_P(EveryTrack, StreetUnderEveryPathAndWallsBesideIt) {
     BuiltTrack track(layout(), {});
     const TrackBuild& b = track.build;
@@ -123,7 +125,8 @@ TEST_P(EveryTrack, StreetUnderEveryPathAndWallsBesideIt) {
             for (const auto& [p, near] : {std::pair{a, 0.1f}, std::pair{0.5f * (a + next), 0.6f}}) {
                 float height = 0.0f;
                 const std::string tag = track.groundTagBelow(p, &height);
-                if ((tag != "street" || std::abs(height - p.y) > near) && ++misses < 5) {
+                const bool ridden = tag == "street" || tag == "cobbles";
+                if ((!ridden || std::abs(height - p.y) > near) && ++misses < 5) {
                     ADD_FAILURE() << path->node().name() << " at node " << i << (near > 0.5f ? "+" : "") << ": " << tag
                                   << " at y " << height << ", node at " << p.y;
                 }

@@ -74,16 +74,17 @@ void boxGroup(engine::World& world, engine::Node* group, const std::vector<Orien
 
 // The tunnels: solid walls, roof and portals, the earth over them drawn only, and lamps that
 // burn at every time of day.
-void buildTunnels(engine::World& world, engine::Node* root, const TunnelScenery& tunnels,
-                  const TrackMaterials& look) {
+void buildTunnels(engine::World& world, engine::Node* root, const TunnelScenery& tunnels, const TrackMaterials& look) {
     if (tunnels.roofs.empty()) return;
     engine::Node* group = world.createNode("Tunnels", root);
     group->addComponent<engine::StaticScenery>();
     CellPlan fine = look.cells;
     fine.fineAreas = tunnels.areas;
-    boxGroup(world, world.createNode("Walls", group), tunnels.walls, "Wall_", "wall", kWallFriction, look.tunnels, fine);
+    boxGroup(world, world.createNode("Walls", group), tunnels.walls, "Wall_", "wall", kWallFriction, look.tunnels,
+             fine);
     boxGroup(world, world.createNode("Roof", group), tunnels.roofs, "Roof_", "wall", kWallFriction, look.tunnels, fine);
-    boxGroup(world, world.createNode("Portals", group), tunnels.portals, "Portal_", "wall", kWallFriction, look.tunnels);
+    boxGroup(world, world.createNode("Portals", group), tunnels.portals, "Portal_", "wall", kWallFriction,
+             look.tunnels);
     MeshData earth, glass;
     for (const OrientedBox& b : tunnels.cover) earth.addBox(b);
     earth.computeNormals();
@@ -223,7 +224,9 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
     buildTrackEnvironment(world, out.root, t, options.timeOfDay);
 
     RoadMeshes road = buildRoadMeshes(layout);
-    out.road = meshNode(world, out.root, "Road", std::move(road.road), "street", true, look.road, look.cells);
+    // Cobbles are a ground of their own: the bikes' surface table gives them their grip and rumble.
+    const char* roadTag = t.roadSurface == RoadSurface::Cobbles ? "cobbles" : "street";
+    out.road = meshNode(world, out.root, "Road", std::move(road.road), roadTag, true, look.road, look.cells);
     meshNode(world, out.root, "Markings", std::move(road.markings), "Untagged", false, look.markings, look.cells);
     if (!road.kerbs.indices.empty())
         meshNode(world, out.root, "Kerbs", std::move(road.kerbs), "street", true, look.kerbs, look.cells);

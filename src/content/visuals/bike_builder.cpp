@@ -1,6 +1,9 @@
 #include "content/visuals/bike_builder.h"
 
+#include <algorithm>
+
 #include "bike/bike_control.h"
+#include "bike/bike_effects_rig.h"
 #include "content/visuals/bike_visuals.h"
 #include "content/visuals/rider_figure.h"
 #include "engine/audio/audio_source.h"
@@ -63,12 +66,12 @@ BikeBuild buildBike(engine::World& world, const BikeEntry& entry, const glm::vec
     auto* bike = root->addComponent<BikeControl>();
     bike->bikeSetting = entry.tuning;
     bike->bikeWheels.setting = entry.wheels;
-    if (bike->bikeSetting.hitGround.empty()) {
-        BikeControl::HitGround street;
-        street.brakeSound = engine::sounds::kSkid;
-        street.groundSound = engine::sounds::kRollStreet;
-        street.brakeColor = {0.55f, 0.55f, 0.55f, 0.6f};
-        bike->bikeSetting.hitGround.push_back(street);
+    // The grounds the bike knows (grip, rumble, sounds, dust), from the start: the tyres' grip
+    // on each is physics, so it may not wait for the effects. Entries the data gives win.
+    std::vector<BikeControl::HitGround>& grounds = bike->bikeSetting.hitGround;
+    for (const BikeControl::HitGround& s : standardSurfaces()) {
+        const bool named = std::any_of(grounds.begin(), grounds.end(), [&](const auto& h) { return h.tag == s.tag; });
+        if (!named) grounds.push_back(s);
     }
 
     const float half = entry.wheelbase * 0.5f;
