@@ -113,7 +113,11 @@ void RaceWatch::afterUpdate() {
         wasCrashed_ = false;
     }
     if (bike) {
-        if (bike->crash && !wasCrashed_) ++crashes_;
+        // Until the race's outcome is decided: a bike rolling on under the results may crash
+        // into what lies past the finish.
+        const playerPosition* progress = bike->getComponent<playerPosition>();
+        const bool racing = !progress || !progress->outcomeDecided();
+        if (bike->crash && !wasCrashed_ && racing) ++crashes_;
         wasCrashed_ = bike->crash;
     }
 }
