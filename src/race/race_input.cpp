@@ -1,5 +1,6 @@
 #include "race/race_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -70,6 +71,7 @@ void Race_Input::watchBike(float dt) {
     if (!input || !bike) return;
     if (bike->crash && !wasCrashed_ && rumble) input->rumble({1.0f, 0.8f, 450});
     wasCrashed_ = bike->crash;
+    watchGround(*bike, *input, dt);
     if (!bike->grounded) {
         airSeconds_ += dt;
         return;
@@ -80,6 +82,16 @@ void Race_Input::watchBike(float dt) {
         input->rumble({strength, strength * 0.5f, 220});
     }
     airSeconds_ = 0.0f;
+}
+
+void Race_Input::watchGround(const BikeControl& bike, engine::Input& input, float dt) {
+    // In full from speed 120, as the chase view's shake; nothing below 30.
+    const float share = std::clamp((bike.speed - 30.0f) / 90.0f, 0.0f, 1.0f);
+    const float strength = bike.crash ? 0.0f : bike.groundRumble * share;
+    roughBeat_ = strength > 0.0f ? roughBeat_ + dt : roughBeatSeconds;  // the first beat at once
+    if (strength <= 0.0f || !rumble || roughBeat_ < roughBeatSeconds) return;
+    roughBeat_ = 0.0f;
+    input.rumble({0.35f * strength, 0.15f * strength, 120});
 }
 
 void Race_Input::watchBackToRoad(float dt) {

@@ -6,9 +6,11 @@
 #include "engine/object.h"
 
 namespace engine {
+class Input;
 class Node;
 class Text;
 }  // namespace engine
+class BikeControl;
 class Menu_Manager;
 
 // The race's answers to the player's devices, beside the race controller:
@@ -16,7 +18,8 @@ class Menu_Manager;
 //   closes it again, as the on-screen pause button and "resume" do;
 // - a pad pulled out while the race runs pauses it and says so on the pause menu;
 // - the tilt-recentre action makes the angle held now the straight one, and keeps it;
-// - the pads rumble when the player's bike crashes and when it lands from a jump;
+// - the pads rumble when the player's bike crashes, when it lands from a jump, and in short
+//   beats while it rides a rough ground (the surface's rumble, cobbles) at speed;
 // - a refused "back to the road" (too soon after the last, or with the rider down) is told on
 //   the HUD for noteSeconds;
 // - the on-screen pedals and steering buttons show once the screen is touched (or always,
@@ -25,7 +28,7 @@ class Menu_Manager;
 class Race_Input : public engine::Component {
 public:
     engine::Weak<Menu_Manager> menu;
-    engine::Weak<engine::Text> padLostText;  // on the pause menu
+    engine::Weak<engine::Text> padLostText;     // on the pause menu
     engine::Weak<engine::Text> backToRoadText;  // on the HUD, hidden until a refusal
     float noteSeconds = 2.0f;
     std::vector<engine::Weak<engine::Node>> touchControls;
@@ -33,6 +36,8 @@ public:
     bool rumble = true;
     // Seconds in the air that make a landing rumble; shorter hops do not.
     float rumbleAirSeconds = 0.35f;
+    // Seconds between the beats on a rough ground.
+    float roughBeatSeconds = 0.25f;
 
     void start() override;
     void update() override;
@@ -43,6 +48,7 @@ private:
     void pauseAction();
     void watchPads();
     void watchBike(float dt);
+    void watchGround(const BikeControl& bike, engine::Input& input, float dt);
     void watchBackToRoad(float dt);
     void watchTouch();
     void showTouch(bool shown);
@@ -51,6 +57,7 @@ private:
     bool touchShown_ = true;
     bool wasCrashed_ = false;
     float airSeconds_ = 0.0f;
+    float roughBeat_ = 0.0f;  // seconds since the last beat on a rough ground
     int backToRoadAnswersSeen_ = 0;
     float noteLeft_ = 0.0f;  // seconds the refusal stays shown
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -279,6 +280,31 @@ TEST_F(RaceControls, ACrashRumblesUnlessSwitchedOff) {
     runFor(3.5f);
     crash();
     EXPECT_FALSE(input_.takeRumble().has_value());
+}
+
+// Riding a rough ground (the cobbles' rumble) at speed beats the pads in short pulses, stronger
+// the faster; standing still, or on tarmac, nothing.
+TEST_F(RaceControls, ARoughGroundBeatsThePadsAtSpeed) {
+    start();
+    runFor(3.5f);
+    Race_Input& watcher = *world_->findObjectOfType<Race_Input>();
+    const auto beat = [&](float rumble, float speed) {
+        input_.takeRumble();
+        bike().groundRumble = rumble;
+        bike().speed = speed;
+        watcher.update();
+        return input_.takeRumble();
+    };
+    EXPECT_FALSE(beat(0.0f, 150.0f).has_value());
+    EXPECT_FALSE(beat(0.6f, 20.0f).has_value());
+    const auto fast = beat(0.6f, 150.0f);
+    ASSERT_TRUE(fast.has_value());
+    EXPECT_NEAR(fast->low, 0.35f * 0.6f, 1e-4f);
+    EXPECT_FALSE(beat(0.6f, 150.0f).has_value());  // the next beat waits a quarter second
+    std::optional<engine::RumbleRequest> slower;
+    for (int i = 0; i < 20 && !slower; ++i) slower = beat(0.6f, 75.0f);
+    ASSERT_TRUE(slower.has_value());
+    EXPECT_NEAR(slower->low, 0.35f * 0.6f * 0.5f, 1e-4f);  // half way from 30 to 120
 }
 
 }  // namespace
