@@ -110,6 +110,21 @@ PixelRect screenRect(const glm::vec3& c, float r, const glm::mat4& viewProj, glm
             static_cast<int>(std::ceil(b.y))};
 }
 
+// Whether any of a mesh's bounding sphere lies in the sun's orthographic box (its clip space, with
+// a margin), where the shadow lookup can answer something else than lit.
+bool insideShadowBox(const Draw& d, const glm::mat4& lightViewProj) {
+    const glm::vec4 c = lightViewProj * glm::vec4(d.center, 1.0f);
+    const glm::vec3 reach = d.radius * glm::vec3(glm::length(glm::vec3(lightViewProj[0][0], lightViewProj[1][0],
+                                                                          lightViewProj[2][0])),
+                                                 glm::length(glm::vec3(lightViewProj[0][1], lightViewProj[1][1],
+                                                                       lightViewProj[2][1])),
+                                                 glm::length(glm::vec3(lightViewProj[0][2], lightViewProj[1][2],
+                                                                       lightViewProj[2][2])));
+    constexpr float kMargin = 0.01f;
+    return std::abs(c.x) < 1.0f + reach.x + kMargin && std::abs(c.y) < 1.0f + reach.y + kMargin &&
+           c.z < 1.0f + reach.z + kMargin;
+}
+
 // A scissored part of a mesh's pixels and the lights (bits of the mesh's reaching list) drawn there.
 struct LightBlock {
     PixelRect rect;
@@ -390,7 +405,9 @@ void Renderer::Impl::drawLit(const Draw& d, const FrameView& v) {
     LitVariant variant;
     variant.pattern = m.pattern;
     variant.unlit = m.unlit;
-    variant.shadows = v.shadows && m.receiveShadows;
+    // Outside the sun's shadow box the shadow lookup answers 1 (lit), exactly what the variant
+    // without it uses: far meshes skip the lookup.
+    variant.shadows = v.shadows && m.receiveShadows && insideShadowBox(d, v.lightViewProj);
     variant.fog = v.env.fogMode;
     variant.twoSided = m.doubleSided;
     // Linear fog is a plain colour past its end: an opaque mesh wholly beyond it needs nothing
