@@ -221,10 +221,14 @@ void playerPosition::passPathNode(const engine::Node& trigger) {
         engine::log::error("playerPosition: path trigger '", trigger.name(), "' is not named Node_ + index");
         return;
     }
-    // Mirror images: the next node to reach counts in both directions.
+    // Mirror images: the next node to reach counts in both directions, and so does a node up
+    // to kMaxSkippedNodes further on (triggers flown over or cut past). A node further on by
+    // index than that lies behind the bike: on a closed track the highest nodes join the
+    // lowest at the seam, and a bike riding back over the start line from node 4 met node 700
+    // there, which finished the race in four seconds.
     if (reverseRace) {
-        if (n <= currentIndex) currentIndex = n - 1;
-    } else if (n >= currentIndex) {
+        if (n <= currentIndex && currentIndex - n <= kMaxSkippedNodes) currentIndex = n - 1;
+    } else if (n >= currentIndex && n - currentIndex <= kMaxSkippedNodes) {
         currentIndex = n + 1;
     }
     // Latched here, in the physics step, so the clock of the same frame already knows.

@@ -31,6 +31,10 @@ class Rank_Manager;
 // never pull the bike to different places.
 class playerPosition : public RoadReturn {
 public:
+    // The most nodes a trigger may lie beyond the next one to reach and still count: about
+    // 240 m at the tracks' spacing, more than any jump flies over.
+    static constexpr int32_t kMaxSkippedNodes = 40;
+
     engine::Weak<AI_Path> referencePath;
     int32_t currentIndex = 0;
     float lastTop = 0.0f;      // metres, world height of the road at the last path node passed, set-up or reset

@@ -165,6 +165,24 @@ TEST_F(ResultsRules, SprintThenCheckpointRaceFromAFreshStore) {
 
 }  // namespace
 
+// Level 21 starts four nodes after its closed track's seam: a bike turned round at "GO!" and
+// ridden back over the start line meets the track's highest nodes. Counted as progress, they
+// finished and won the checkpoint race in under five seconds (2 stars, 2500 coins).
+TEST_F(ResultsRules, RidingBackOverTheStartOfAClosedTrackFinishesNothing) {
+    std::ofstream(path("back.jsonl")) << R"({"t": 3.2, "key_down": "up"}
+{"t": 3.2, "key_down": "left"}
+{"t": 6.0, "key_up": "left"}
+)";
+    const GameRun run = runGameBinary("--headless --seed 1 --summary --level 21 --max-sim-seconds 12 --script " +
+                                          path("back.jsonl") + " --store " + path("store.db"),
+                                      path("stderr.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Json summary = Json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << run.out;
+    EXPECT_FALSE(summary.at("finished").get<bool>()) << summary.dump();
+    EXPECT_FALSE(summary.at("won").get<bool>());
+}
+
 // The grid of --riders: one rider and the largest grid both race level 0 to the results, the
 // summary and the trace name every rider, and no two bikes line up on the same spot.
 TEST_F(ResultsRules, GridsOfOneAndThirtyTwoRidersRaceToTheResults) {

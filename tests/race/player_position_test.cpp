@@ -28,6 +28,9 @@ TEST(playerPosition, PathTriggersMoveTheIndexOnlyForward) {
         {"reverse, the start node", 50, 10, 50, 50, 49}, {"reverse, next node", 50, 10, 12, 12, 11},
         {"reverse, node 11", 50, 10, 11, 11, 10},        {"reverse, a skipped stretch", 50, 10, 48, 30, 29},
         {"reverse, riding back", 50, 10, 20, 21, 20},    {"reverse, the last node", 50, 10, 10, 10, 9},
+        // Further on by index than 40 nodes: behind the bike, over a closed track's seam.
+        {"forward, 40 nodes on", 10, 50, 10, 50, 51},    {"forward, 41 nodes on", 10, 50, 10, 51, 10},
+        {"reverse, 40 nodes on", 50, 10, 50, 10, 9},     {"reverse, 41 nodes on", 50, 10, 50, 9, 50},
     };
     for (const PassCase& c : cases) {
         ProgressScene s;
