@@ -456,7 +456,8 @@ void Renderer::Impl::drawLit(const Draw& d, const FrameView& v) {
 
 void Renderer::Impl::opaquePass(const FrameView& v) {
     glDisable(GL_BLEND);
-    const bool counting = countFragments && !fragmentQueryPending;
+    // GLES 3.0 has no sample-counting query (only "any samples passed").
+    const bool counting = countFragments && !gles && !fragmentQueryPending;
     if (counting) {
         if (!fragmentQuery) glGenQueries(1, &fragmentQuery);
         glBeginQuery(GL_SAMPLES_PASSED, fragmentQuery);
