@@ -19,7 +19,7 @@
 #include "run_game.h"
 
 // Every shipped level, raced headless: by its three computer riders alone, and by the
-// autopilot on the player's bike through the real game.
+// autopilot on the best bike through the real game.
 namespace {
 
 std::vector<int> shippedLevels() {
@@ -87,15 +87,24 @@ TEST_P(LevelRace, AllThreeOpponentsFinishCloseButNotTogether) {
     EXPECT_LE(*slowest, *fastest * 1.25);
 }
 
-// The player's bike, ridden by the autopilot with the bike's own tuning, reaches the results
-// on every level: by finishing, or (checkpoint races) when the clock runs out and the rescue is
-// refused.
-TEST_P(LevelRace, AutopilotReachesTheResults) {
+// The best bike with every upgrade, ridden by the autopilot, wins every level: first place in
+// a sprint, the clock beaten in a checkpoint race (the levels are tuned for this with a margin,
+// docs/tracks.md "How hard a level is").
+TEST_P(LevelRace, BestBikeFullyUpgradedWinsOnTheAutopilot) {
     const int level = GetParam();
+    auto data = content::loadGameData(MOTOSTREET_SOURCE_DATA_DIR);
+    ASSERT_TRUE(data.isValid()) << data.error;
+    ASSERT_FALSE(data->upgrades.bikes.empty());
+    const int best = static_cast<int>(data->upgrades.bikes.size()) - 1;
+    const content::BikeUpgrades& upgrades = data->upgrades.bikes.back();
+    for (const std::string& key : {upgrades.engineKey, upgrades.brakesKey, upgrades.tyresKey}) {
+        const GameRun set = runGameBinary("store --store " + path("store.db") + " set-int " + key + " 3",
+                                          path("stderr.txt"));
+        ASSERT_EQ(set.exitCode, 0) << set.err;
+    }
     const GameRun run = runGameBinary(
-        "--headless --seed 1 --autopilot --until results --summary --max-sim-seconds 400 "
-        "--level " +
-            std::to_string(level) + " --store " + path("store.db"),
+        "--headless --seed 1 --autopilot --until results --summary --max-sim-seconds 400 --level " +
+            std::to_string(level) + " --bike " + std::to_string(best) + " --store " + path("store.db"),
         path("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto summary = nlohmann::ordered_json::parse(run.out, nullptr, false);
@@ -103,7 +112,16 @@ TEST_P(LevelRace, AutopilotReachesTheResults) {
     EXPECT_EQ(summary.at("level"), level);
     EXPECT_TRUE(summary.at("finished").get<bool>()) << run.out;
     EXPECT_EQ(summary.at("race_kind"), level % 2 == 1 ? "checkpoint" : "sprint");
-    EXPECT_LT(summary.at("sim_seconds").get<double>(), 400.0) << run.out;
+    EXPECT_TRUE(summary.at("won").get<bool>()) << run.out;
+    if (level % 2 == 0) {
+        EXPECT_EQ(summary.at("rank"), 1) << run.out;
+    } else {
+        // Every checkpoint counted, also one a jump flies over.
+        EXPECT_GT(summary.at("passed_time").get<double>(), 0.0) << run.out;
+        EXPECT_EQ(summary.at("checkpoints").get<std::size_t>(),
+                  data->race.levels.levels[static_cast<std::size_t>(level)].checkpoints.size())
+            << run.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelRace, testing::ValuesIn(shippedLevels()),

@@ -227,8 +227,14 @@ TEST_F(RaceCommand, ScriptPausesResumesAndRides) {
 // paid for by a rewarded advert, which the desktop host answers as --host-reward says. With a
 // reward the race goes on for the rescue's 15 s; with a failure the player has to refuse.
 TEST_F(RaceCommand, RescueIsPaidByTheRewardedAdvertAsTheHostAnswers) {
-    const std::string accept = "{\"t\": 42, \"click\": \"Canvas/RescueScreen/AcceptBTN\"}\n";
-    const std::string refuse = "{\"t\": 52, \"click\": \"Canvas/RescueScreen/RefuseBTN\"}\n";
+    const auto levels =
+        nlohmann::ordered_json::parse(std::ifstream(fs::path(MOTOSTREET_SOURCE_DATA_DIR) / "levels.json"));
+    const double timeOut = 3.0 + levels["levels"][1]["startTime"].get<double>();  // "GO!" and level 1's clock
+    const auto click = [](double t, const char* button) {
+        return "{\"t\": " + std::to_string(t) + ", \"click\": \"Canvas/RescueScreen/" + button + "\"}\n";
+    };
+    const std::string accept = click(timeOut + 1.5, "AcceptBTN");
+    const std::string refuse = click(timeOut + 11.5, "RefuseBTN");
     const auto race = [&](const std::string& answer, const std::string& script) {
         fs::remove(path("store.db"));
         { std::ofstream(path("rescue.jsonl")) << script; }
@@ -239,7 +245,6 @@ TEST_F(RaceCommand, RescueIsPaidByTheRewardedAdvertAsTheHostAnswers) {
     };
     const auto rescued = race("reward", accept);
     const auto refused = race("fail", accept + refuse);
-    const double timeOut = 3.0 + 37.5;  // "GO!" and level 1's clock
     for (const auto* s : {&rescued, &refused}) {
         EXPECT_TRUE(s->at("finished").get<bool>()) << s->dump();
         EXPECT_FALSE(s->at("won").get<bool>()) << s->dump();

@@ -124,14 +124,20 @@ AI_Path* buildPath(engine::World& world, engine::Node* parent, const char* name,
     return path;
 }
 
-// A trigger box across the full reach at a reference node, standing on the road.
-engine::BoxCollider* gateTrigger(engine::Node& node, const TrackData& track, float halfWidth, float depth) {
+// A trigger box across the full reach at a reference node, standing on the road from half a
+// metre below it to `height` above.
+engine::BoxCollider* gateTrigger(engine::Node& node, const TrackData& track, float halfWidth, float depth,
+                                 float height = 5.5f) {
     auto* trigger = node.addComponent<engine::BoxCollider>();
     trigger->isTrigger = true;
-    trigger->center = {0.0f, 2.5f, 0.0f};
-    trigger->size = {2.0f * reachAt(track, halfWidth), 6.0f, depth};
+    trigger->center = {0.0f, 0.5f * (height - 0.5f), 0.0f};
+    trigger->size = {2.0f * reachAt(track, halfWidth), height + 0.5f, depth};
     return trigger;
 }
+
+// Metres above the road a checkpoint counts: a bike flying a jump over a checkpoint passes it
+// (off a kicker at speed it flies 6 to 9 m high).
+constexpr float kCheckpointReach = 20.0f;
 
 MeshData checkpointGate(const TrackData& track, float halfWidth) {
     MeshData gate;
@@ -309,7 +315,7 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
             engine::Node* cp = world.createNode("CP_" + std::to_string(i), out.checkpointSet);
             cp->setTag("Player_CP");
             cp->setPositionAndRotation(n.centre, roadFrame(n.forward));
-            gateTrigger(*cp, t, n.halfWidth, 4.0f);
+            gateTrigger(*cp, t, n.halfWidth, 4.0f, kCheckpointReach);
             MeshData gate = checkpointGate(t, n.halfWidth);
             gate.computeNormals();
             addTrackRenderers(world, *cp, gate, look.gates);
