@@ -117,53 +117,40 @@ void Display_Screen::NextPreset() {
     store(s);
 }
 
-void Display_Screen::ToggleShadows() {
+// A knob moved by hand leaves the presets: the settings become custom.
+void Display_Screen::customGraphics(void (*change)(engine::GraphicsSettings&)) {
     State s = current();
-    s.graphics.shadows = !s.graphics.shadows;
+    change(s.graphics);
     s.graphics.preset = engine::GraphicsPreset::Custom;
     store(s);
+}
+
+void Display_Screen::ToggleShadows() {
+    customGraphics([](engine::GraphicsSettings& g) { g.shadows = !g.shadows; });
 }
 
 void Display_Screen::NextShadowMap() {
-    State s = current();
-    s.graphics.shadowMapSize = nextOf(kShadowMaps, s.graphics.shadowMapSize);
-    s.graphics.preset = engine::GraphicsPreset::Custom;
-    store(s);
+    customGraphics([](engine::GraphicsSettings& g) { g.shadowMapSize = nextOf(kShadowMaps, g.shadowMapSize); });
 }
 
 void Display_Screen::TogglePostFilters() {
-    State s = current();
-    s.graphics.postFilters = !s.graphics.postFilters;
-    s.graphics.preset = engine::GraphicsPreset::Custom;
-    store(s);
+    customGraphics([](engine::GraphicsSettings& g) { g.postFilters = !g.postFilters; });
 }
 
 void Display_Screen::NextDrawDistance() {
-    State s = current();
-    s.graphics.drawDistance = nextOf(kDrawDistances, s.graphics.drawDistance);
-    s.graphics.preset = engine::GraphicsPreset::Custom;
-    store(s);
+    customGraphics([](engine::GraphicsSettings& g) { g.drawDistance = nextOf(kDrawDistances, g.drawDistance); });
 }
 
 void Display_Screen::NextAnisotropy() {
-    State s = current();
-    s.graphics.anisotropy = nextOf(kAnisotropy, s.graphics.anisotropy);
-    s.graphics.preset = engine::GraphicsPreset::Custom;
-    store(s);
+    customGraphics([](engine::GraphicsSettings& g) { g.anisotropy = nextOf(kAnisotropy, g.anisotropy); });
 }
 
 void Display_Screen::NextParticles() {
-    State s = current();
-    s.graphics.particlesPercent = nextOf(kParticles, s.graphics.particlesPercent);
-    s.graphics.preset = engine::GraphicsPreset::Custom;
-    store(s);
+    customGraphics([](engine::GraphicsSettings& g) { g.particlesPercent = nextOf(kParticles, g.particlesPercent); });
 }
 
 void Display_Screen::NextSkidMarks() {
-    State s = current();
-    s.graphics.skidMarkSections = nextOf(kSkidMarks, s.graphics.skidMarkSections);
-    s.graphics.preset = engine::GraphicsPreset::Custom;
-    store(s);
+    customGraphics([](engine::GraphicsSettings& g) { g.skidMarkSections = nextOf(kSkidMarks, g.skidMarkSections); });
 }
 
 void Display_Screen::refresh() {

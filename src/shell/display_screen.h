@@ -6,6 +6,7 @@
 namespace engine {
 class Node;
 class Text;
+struct GraphicsSettings;
 }  // namespace engine
 
 // The display and graphics screen: window mode, resolution (the screen's own list), vsync,
@@ -42,5 +43,6 @@ private:
     struct State;
     State current() const;
     void store(const State& s);
+    void customGraphics(void (*change)(engine::GraphicsSettings&));
     void refresh();
 };
