@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -184,15 +183,6 @@ Connection connect(const std::string& path) {
 bool exists(const fs::path& path) {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
-}
-
-std::string localTimestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
 }
 
 // Moves the file and its companions to a name that is not taken yet; returns that name,

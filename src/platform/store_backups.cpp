@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kInfix = ".backup-";
 
+}  // namespace
+
 std::string localTimestamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -25,8 +27,6 @@ std::string localTimestamp() {
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     return text;
 }
-
-}  // namespace
 
 std::vector<std::string> storeBackups(const std::string& storePath) {
     const fs::path store(storePath);

@@ -11,6 +11,9 @@ namespace platform {
 // time), made with SQLite's online backup, so each is a whole, consistent database even while
 // the game writes.
 
+// The local time as YYYYMMDD-HHMMSS, the stamp of a backup or of a store set aside.
+std::string localTimestamp();
+
 // The backups of the store at `storePath`, newest first.
 std::vector<std::string> storeBackups(const std::string& storePath);
 
