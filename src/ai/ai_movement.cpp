@@ -28,6 +28,15 @@ constexpr float kMinFollowDistance = 6.0f;  // metres; about one node spacing
 constexpr float kSpeedUnit = 2.7f;          // speed units per m/s
 constexpr float kStallSeconds = 0.8f;       // at crawl speed with the throttle open: stopped by something
 constexpr float kBackOffSeconds = 1.2f;     // reversing away from it
+// Keeping clear of the bike ahead: it is looked for this far ahead and this far either side of
+// the rider's heading (a bike is 0.8 m wide; riders on neighbouring lines ride 2 m apart),
+// and counts as reached this far before its centre (about a bike's length).
+constexpr float kTrafficRange = 30.0f;  // metres
+constexpr float kLaneHalfWidth = 1.3f;  // metres
+constexpr float kBikeLength = 2.2f;     // metres
+constexpr float kHeadway = 1.2f;        // seconds of the closing speed kept as the gap
+constexpr float kGapMargin = 1.0f;      // metres kept on top of it
+constexpr float kPassSteer = 0.4f;      // of full lock, away from the bike ahead
 
 // Seven significant digits, no trailing zeros: 2 -> "2", 1.5 -> "1.5".
 std::string shortFloat(float v) {
@@ -319,6 +328,38 @@ float AI_Movement::bendSpeedAhead() const {
     return allowed;
 }
 
+void AI_Movement::keepClear(BikeControl& bike) {
+    // The path's steer: what update() wrote this frame, or (when it wrote none) what it asked
+    // for before the last swerve.
+    if (bike.intent.steer != clearSteer_) pathSteer_ = bike.intent.steer;
+    const engine::Node& self = node();
+    const glm::vec3 here = self.position();
+    const glm::vec3 ahead = self.forward();
+    const float mine = bike.speed / kSpeedUnit;  // m/s
+    float nearest = kTrafficRange, side = 0.0f, closing = 0.0f;
+    bool found = false;
+    for (const engine::Weak<BikeControl>& other : traffic->bikes) {
+        const BikeControl* o = other.get();
+        if (!o || o == &bike || !o->isActiveAndEnabled()) continue;
+        const glm::vec3 at = o->node().position();
+        const glm::vec3 off = at - here;
+        if (glm::dot(off, off) > kTrafficRange * kTrafficRange) continue;  // the cheap test first
+        const glm::vec3 local = self.inverseTransformPoint(at);
+        if (local.z <= 0.0f || local.z >= nearest || std::fabs(local.x) > kLaneHalfWidth) continue;
+        nearest = local.z;
+        side = local.x;
+        closing = mine - o->speed / kSpeedUnit * glm::dot(o->node().forward(), ahead);
+        found = true;
+    }
+    float steer = pathSteer_;
+    if (found) {
+        if (closing > 0.0f && nearest - kBikeLength < closing * kHeadway + kGapMargin) speed = -1.0f;
+        steer = std::clamp(steer + (side >= 0.0f ? -kPassSteer : kPassSteer), -1.0f, 1.0f);
+    }
+    bike.intent.steer = steer;
+    clearSteer_ = steer;
+}
+
 bool AI_Movement::putBackOnRoad(BikeControl&) {
     const AI_Path* path = myPath.get();
     const int64_t at = ready_ ? lastPassedIndex() : -1;
@@ -447,5 +488,6 @@ void AI_Movement::update() {
     if (requireReseting() && !ResetPosition(ResetCause::Fall)) return;
 
     if (speed > 0.0f && bike->speed / kSpeedUnit > bendSpeedAhead()) speed = -1.0f;
+    if (traffic) keepClear(*bike);
     bike->setThrottle(speed);
 }

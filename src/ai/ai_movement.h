@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "ai/ai_bike_settings.h"
 #include "ai/ai_path.h"
 #include "ai/node_speed_info.h"
+#include "ai/race_traffic.h"
 #include "bike/road_return.h"
 #include "engine/node.h"
 #include "engine/object.h"
@@ -22,7 +24,8 @@ enum class ResetCause { Crawl, Fall };
 // intent, once per frame; the bike's own step does the riding. A two-state throttle: full below
 // the steering band's speed cap, full brake at or above it, with speed nodes able to force
 // either. A rider stopped against a barrier or another bike backs away, turning towards its
-// target, before it tries again; only one that stays stuck is put back on its path. It is its
+// target, before it tries again; only one that stays stuck is put back on its path. A rider
+// given the race's traffic also keeps clear of the bike ahead in its lane (keepClear). It is its
 // bike's road return (unless the bike has one already, the player's progress under the
 // autopilot): after a crash the bike goes back onto the racing path where the rider left it.
 //
@@ -58,6 +61,9 @@ public:
     // Metres behind the start node, along this rider's path, where it lines up: the rows of a
     // grid bigger than one rider per path. 0: on the start node.
     float gridBack = 0.0f;
+    // The race's bikes, for keeping clear of the one ahead; null: the rider rides its line
+    // whatever is on it (the level's own riders, as their levels were tuned).
+    std::shared_ptr<const RaceTraffic> traffic;
     bool reverseRace = false;              // endIndex < startIndex: ridden towards lower indices
     bool completedRace = false;
     bool useSpeedUp = true;              // obey boost orders
@@ -125,6 +131,9 @@ private:
     // Metres per second: the fastest the rider may ride now and still brake (bendBraking) to
     // the speed each bend of the next nodes can be taken at (bendGrip of sideways grip).
     float bendSpeedAhead() const;
+    // With traffic: closing on a bike ahead in its lane, the rider steers to pass it, and
+    // brakes while the gap is less than kHeadway seconds of the closing speed.
+    void keepClear(BikeControl& bike);
     // Applies a node's speed node; alwaysLogOrder writes its line even without position logging.
     void applyNodeOrder(const engine::Node& node, bool alwaysLogOrder);
     void logPosition(const std::string& line) const;
@@ -133,4 +142,6 @@ private:
     bool ready_ = false;
     float stalled_ = 0.0f;  // seconds at crawl speed with the throttle open
     float backOff_ = 0.0f;  // seconds left of backing away from what stopped the rider
+    float pathSteer_ = 0.0f;   // the steer the path asks for, before keepClear's swerve
+    float clearSteer_ = 0.0f;  // the steer keepClear last wrote
 };

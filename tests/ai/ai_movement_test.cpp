@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -440,6 +441,53 @@ TEST(AiBrokenData, AResetThatWouldLeaveThePathChangesNothing) {
     EXPECT_EQ(f.ai->lastCurrentIndex, 5);
     EXPECT_EQ(f.errors.size(), 1u);
     EXPECT_TRUE(f.rider->activeSelf());
+}
+
+// A rider given the race's traffic brakes for a slower bike close ahead on its line and swerves
+// to pass it; a bike on the next line, behind it or far ahead changes nothing, and neither
+// does any bike for a rider without the traffic.
+TEST(AiTraffic, ARiderWithTheTrafficKeepsClearOfTheBikeAheadOnItsLine) {
+    struct Case {
+        const char* what;
+        bool traffic;
+        glm::vec3 other;  // from the rider, which faces +z
+        float otherSpeed;
+        float throttle;  // 0: as with no bike about
+        float steer;     // sign
+    };
+    const Case cases[] = {
+        {"slower bike ahead, no traffic", false, {0.3f, 0.0f, 6.0f}, 20.0f, 0.0f, 0.0f},
+        {"slower bike ahead, right of the line", true, {0.3f, 0.0f, 6.0f}, 20.0f, -1.0f, -1.0f},
+        {"as fast a bike ahead, left of the line", true, {-0.3f, 0.0f, 6.0f}, 100.0f, 0.0f, 1.0f},
+        {"slower bike on the next line", true, {2.0f, 0.0f, 6.0f}, 20.0f, 0.0f, 0.0f},
+        {"slower bike behind", true, {0.0f, 0.0f, -6.0f}, 20.0f, 0.0f, 0.0f},
+        {"slower bike far ahead", true, {0.0f, 0.0f, 40.0f}, 20.0f, 0.0f, 0.0f},
+    };
+    const auto ride = [](const Case* c) {
+        RiderFixture f(20);
+        engine::Node* other = f.world.createNode("Other");
+        auto* otherBike = other->addComponent<BikeControl>();
+        other->setActive(c != nullptr);
+        auto traffic = std::make_shared<RaceTraffic>();
+        traffic->bikes = {f.bike, otherBike};
+        if (c && c->traffic) f.ai->traffic = traffic;
+        f.bike->speed = 100.0f;  // 37 m/s
+        f.begin(1, 19);
+        if (c) {
+            otherBike->speed = c->otherSpeed;
+            other->setPosition(f.rider->position() + c->other);
+        }
+        f.frame();
+        return std::pair{f.bike->intent.throttle, f.bike->intent.steer};
+    };
+    const auto [freeThrottle, freeSteer] = ride(nullptr);
+    EXPECT_EQ(freeThrottle, 1.0f);
+    EXPECT_EQ(freeSteer, 0.0f);
+    for (const Case& c : cases) {
+        const auto [throttle, steer] = ride(&c);
+        EXPECT_EQ(throttle, c.throttle != 0.0f ? c.throttle : freeThrottle) << c.what;
+        EXPECT_EQ(steer > 0.0f ? 1.0f : steer < 0.0f ? -1.0f : 0.0f, c.steer) << c.what;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <memory>
 #include <tuple>
 
 #include "adverts/advert_bridge_builder.h"
@@ -106,6 +107,7 @@ OpponentRace* buildRace(engine::World& world, const GameData& data, int level, i
     race->startPoint = def.startPoint;
     race->endPoint = def.endPoint;
     engine::Node* opponents = world.createNode("Opponents");
+    auto traffic = std::make_shared<RaceTraffic>();
     for (const GridPlace& place : raceGrid(def, riders)) {
         const OpponentDef& o = def.opponents[static_cast<std::size_t>(place.preset)];
         if (o.bike < 0 || static_cast<std::size_t>(o.bike) >= data.bikes.bikes.size() || o.path < 0 || o.path > 2) {
@@ -115,6 +117,8 @@ OpponentRace* buildRace(engine::World& world, const GameData& data, int level, i
         }
         AI_Movement* ai = buildOpponent(world, data, o, track, opponents, place.riderSkin);
         ai->gridBack = place.back;
+        if (place.keepsClear) ai->traffic = traffic;
+        traffic->bikes.emplace_back(ai->getComponent<BikeControl>());
         race->opponents.emplace_back(ai);
     }
     return race;

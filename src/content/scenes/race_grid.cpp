@@ -13,6 +13,7 @@ std::vector<GridPlace> raceGrid(const LevelDef& level, std::optional<int> riders
         GridPlace p;
         p.preset = k % presets;
         p.back = kGridRowGap * static_cast<float>(k / presets);
+        p.keepsClear = k >= presets;
         // Skin 0 is the player's default; the computer riders wear the others in turn.
         p.riderSkin = 1 + k % (kRiderSkinCount - 1);
         grid.push_back(p);

@@ -335,6 +335,7 @@ void buildRaceScene(engine::SceneBuild& build, const GameData& data) {
         std::vector<Menu_Manager::levels> table;
         RaceScreen screen;
         std::vector<RaceBike> bikes;
+        std::shared_ptr<RaceTraffic> traffic = std::make_shared<RaceTraffic>();
     };
     auto parts = std::make_shared<Parts>();
     engine::World& world = build.world();
@@ -362,6 +363,8 @@ void buildRaceScene(engine::SceneBuild& build, const GameData& data) {
             const OpponentDef& rider = def.opponents[static_cast<std::size_t>(place.preset)];
             AI_Movement* ai = buildOpponent(world, data, rider, parts->track, opponents, place.riderSkin);
             ai->gridBack = place.back;
+            if (place.keepsClear) ai->traffic = parts->traffic;
+            parts->traffic->bikes.emplace_back(ai->getComponent<BikeControl>());
             raced.opponents.emplace_back(&ai->node());
         }
     });
@@ -374,6 +377,7 @@ void buildRaceScene(engine::SceneBuild& build, const GameData& data) {
                                         static_cast<int>(riders));
         parts->bikes = buildRaceBikes(world, data.bikes, data.upgrades, parts->track, data.settings, parts->screen,
                                       data.autopilot);
+        for (const RaceBike& b : parts->bikes) parts->traffic->bikes.emplace_back(b.control);
         // After sunset every bike rides with its headlight on.
         if (data.race.levels.levels[static_cast<std::size_t>(parts->level)].timeOfDay != TimeOfDay::Day) {
             for (const RaceBike& b : parts->bikes)
