@@ -374,6 +374,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTrack{"no straight road to land a jump on", [](Json& j) { j["ramps"][0]["at"] = 200; },
                     "field \"ramps[0].at\": 200: the road bends 5 m away from the flight off the lip at 214 m, "
                     "106 m on (a jump's run-up and landing must run straight)"},
+        // Out of a bend a rider still points across the road; off the lip it would fly on so.
+        BrokenTrack{"ramp too soon after a bend",
+                    [](Json& j) {
+                        j["speedNodes"] = {{"topSpeed", 45}};
+                        j["ramps"][0]["at"] = 46;
+                    },
+                    "field \"ramps[0].at\": 46 leaves 38 m of straight before the ramp's foot after a bend of radius "},
         BrokenTrack{"ramp lip too steep", [](Json& j) { j["ramps"][0]["height"] = 3; },
                     "field \"ramps[0].length\": gives a lip of 17.8 degrees with height 3; jumps need 6 to 10"},
         BrokenTrack{"ramp's far face too flat", [](Json& j) { j["ramps"][0]["down"] = 40; },

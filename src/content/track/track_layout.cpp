@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 #include <glm/geometric.hpp>
@@ -48,6 +49,11 @@ constexpr float kRampLandingAside = 0.75f;
 // straight speed): the best bike fully upgraded on the autopilot leaves seaside's at 76 m/s
 // against its 70.
 constexpr float kRampFlightFactor = 1.1f;
+// Seconds of straight a rider at that speed needs between the last bend it takes at its grip
+// (the speed nodes' grip and bend measure) and a ramp's foot to line up with the road: out of
+// a sweeper it still points a few degrees across the road, and off the lip it flies on that way
+// (off seaside's 3380 m kicker, 70 m after a bend, riders landed beyond the barrier).
+constexpr float kRampLineUp = 1.0f;
 
 // Metres along the line from a lip at `lip` (riding in `direction`, +1 or -1) to where a bike
 // leaving it at kRampFlightFactor times the track's top speed meets the road again, the road's
@@ -150,6 +156,18 @@ float wrapAngle(float a) {
     return a;
 }
 
+// Curvature (1/m) as the speed nodes see it: the heading change between the path nodes either
+// side, `apart` metres from one to the other. Over two node spacings a line that zig-zags a
+// little between its control points reads as the sweeper it is.
+float bendCurvature(const glm::vec3& before, const glm::vec3& after, float apart) {
+    return std::fabs(wrapAngle(heading(after) - heading(before))) / std::max(apart, 0.1f);
+}
+
+// The fastest a rider holding the speed nodes' grip takes a bend of this curvature.
+float bendSpeed(const SpeedNodeRules& rules, float curvature) {
+    return curvature > 1e-5f ? std::sqrt(rules.grip / curvature) : std::numeric_limits<float>::infinity();
+}
+
 }  // namespace
 
 LineSample TrackLayout::at(float distance) const {
@@ -224,9 +242,8 @@ void placeSpeedNodes(std::vector<PathNodeLayout>& nodes, const SpeedNodeRules& r
     for (int i = 1; i + 1 < n; ++i) {
         const auto& a = nodes[static_cast<std::size_t>(i - 1)];
         const auto& b = nodes[static_cast<std::size_t>(i + 1)];
-        const float ds = std::max(b.distance - a.distance, 0.1f);
-        const float k = std::fabs(wrapAngle(heading(b.forward) - heading(a.forward))) / ds;
-        if (k > 1e-5f) safe[static_cast<std::size_t>(i)] = std::min(rules.topSpeed, std::sqrt(rules.grip / k));
+        const float k = bendCurvature(a.forward, b.forward, b.distance - a.distance);
+        safe[static_cast<std::size_t>(i)] = std::min(rules.topSpeed, bendSpeed(rules, k));
     }
     const float bendSpeed = 0.9f * rules.topSpeed;
     constexpr float kMinBrake = 0.15f;  // seconds; shorter orders are not worth giving
@@ -483,6 +500,26 @@ LoadResult<TrackLayout> layoutTrack(const TrackData& data) {
                                            " m away from the flight off the lip at " + formatNumber(std::round(lip)) +
                                            " m, " + formatNumber(std::round(x)) +
                                            " m on (a jump's run-up and landing must run straight)");
+                }
+            }
+        }
+        // Lined up with the road at the foot each way, after the bend before it.
+        const SpeedNodeRules& rules = data.speedNodes;
+        const float flight = rules.topSpeed * kRampFlightFactor;
+        for (const auto& [foot, direction] : {std::pair{r.at, 1.0f}, std::pair{end, -1.0f}}) {
+            const float need = flight * kRampLineUp;
+            for (float y = 0.0f; y < need; y += step) {
+                const float d = foot - direction * y;
+                if (!data.closed && (d < 0.0f || d > length)) break;  // a race starts from standing
+                const float k = bendCurvature(layout.at(wrap(d - data.nodeSpacing)).forward,
+                                              layout.at(wrap(d + data.nodeSpacing)).forward, 2.0f * data.nodeSpacing);
+                if (bendSpeed(rules, k) < flight) {
+                    return fail(field, formatNumber(r.at) + " leaves " + formatNumber(std::round(y)) +
+                                           " m of straight before the ramp's " + (direction > 0 ? "foot" : "far end") +
+                                           " after a bend of radius " + formatNumber(std::round(1.0f / k)) + " m (at " +
+                                           formatNumber(std::round(wrap(d))) + " m); a rider at " +
+                                           formatNumber(std::round(flight)) + " m/s needs " +
+                                           formatNumber(std::ceil(need)) + " m to line up with the road");
                 }
             }
         }
