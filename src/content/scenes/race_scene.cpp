@@ -320,6 +320,7 @@ TrackBuild buildLevelTrack(engine::World& world, const GameData& data, int level
     options.startPoint = def.startPoint;
     options.endPoint = def.endPoint;
     options.timeOfDay = def.timeOfDay;
+    options.visuals = !data.headlessRun;
     // Checkpoint triggers only where they count: a checkpoint passed in a sprint adds time.
     if (LevelTable::isCheckpointLevel(level)) options.checkpoints = def.checkpoints;
     TrackBuild track = buildTrack(world, *layout, options);

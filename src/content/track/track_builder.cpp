@@ -33,10 +33,24 @@ glm::quat roadFrame(const glm::vec3& forward) {
     return engine::rotation::lookRotation(glm::vec3(forward.x, 0.0f, forward.z), kUp);
 }
 
+// `node` draws `mesh` and keeps it (TrackMesh); a build without visuals (`look` null) leaves
+// both out.
+void drawMesh(engine::World& world, engine::Node& node, MeshData& mesh, const engine::Material* look,
+              const CellPlan& cells = {}) {
+    if (!look) return;
+    mesh.computeNormals();
+    addTrackRenderers(world, node, mesh, *look, cells);
+    mesh.moveInto(*node.addComponent<TrackMesh>());
+}
+
+// The material to draw with, or null in a build without visuals.
+const engine::Material* drawnWith(const engine::Material& material, bool visuals) {
+    return visuals ? &material : nullptr;
+}
+
 // A node drawing `mesh`, optionally colliding with it as a static triangle mesh.
 engine::Node* meshNode(engine::World& world, engine::Node* parent, const char* name, MeshData mesh,
-                       const std::string& tag, bool solid, const engine::Material& material,
-                       const CellPlan& cells = {}) {
+                       const std::string& tag, bool solid, const engine::Material* look, const CellPlan& cells = {}) {
     engine::Node* node = world.createNode(name, parent);
     node->setTag(tag);
     if (solid) {
@@ -45,15 +59,13 @@ engine::Node* meshNode(engine::World& world, engine::Node* parent, const char* n
         collider->vertices = mesh.positions;
         collider->indices = mesh.indices;
     }
-    mesh.computeNormals();
-    addTrackRenderers(world, *node, mesh, material, cells);
-    mesh.moveInto(*node->addComponent<TrackMesh>());
+    drawMesh(world, *node, mesh, look, cells);
     return node;
 }
 
 // One node per box with its collider; the boxes are drawn together by the group node.
 void boxGroup(engine::World& world, engine::Node* group, const std::vector<OrientedBox>& boxes,
-              const std::string& prefix, const std::string& tag, float friction, const engine::Material& material,
+              const std::string& prefix, const std::string& tag, float friction, const engine::Material* look,
               const CellPlan& cells = {}) {
     group->addComponent<engine::StaticScenery>();
     MeshData mesh;
@@ -65,40 +77,34 @@ void boxGroup(engine::World& world, engine::Node* group, const std::vector<Orien
         auto* box = node->addComponent<engine::BoxCollider>();
         box->size = b.size;
         box->friction = friction;
-        mesh.addBox(b);
+        if (look) mesh.addBox(b);
     }
-    mesh.computeNormals();
-    addTrackRenderers(world, *group, mesh, material, cells);
-    mesh.moveInto(*group->addComponent<TrackMesh>());
+    drawMesh(world, *group, mesh, look, cells);
 }
 
 // The tunnels: solid walls, roof and portals, the earth over them drawn only, and lamps that
 // burn at every time of day.
-void buildTunnels(engine::World& world, engine::Node* root, const TunnelScenery& tunnels, const TrackMaterials& look) {
+void buildTunnels(engine::World& world, engine::Node* root, const TunnelScenery& tunnels, const TrackMaterials& look,
+                  bool visuals) {
     if (tunnels.roofs.empty()) return;
     engine::Node* group = world.createNode("Tunnels", root);
     group->addComponent<engine::StaticScenery>();
     CellPlan fine = look.cells;
     fine.fineAreas = tunnels.areas;
-    boxGroup(world, world.createNode("Walls", group), tunnels.walls, "Wall_", "wall", kWallFriction, look.tunnels,
-             fine);
-    boxGroup(world, world.createNode("Roof", group), tunnels.roofs, "Roof_", "wall", kWallFriction, look.tunnels, fine);
-    boxGroup(world, world.createNode("Portals", group), tunnels.portals, "Portal_", "wall", kWallFriction,
-             look.tunnels);
+    const engine::Material* walls = drawnWith(look.tunnels, visuals);
+    boxGroup(world, world.createNode("Walls", group), tunnels.walls, "Wall_", "wall", kWallFriction, walls, fine);
+    boxGroup(world, world.createNode("Roof", group), tunnels.roofs, "Roof_", "wall", kWallFriction, walls, fine);
+    boxGroup(world, world.createNode("Portals", group), tunnels.portals, "Portal_", "wall", kWallFriction, walls);
+    if (!visuals) return;  // the earth and the lamps are only seen
     MeshData earth, glass;
     for (const OrientedBox& b : tunnels.cover) earth.addBox(b);
-    earth.computeNormals();
-    engine::Node* cover = world.createNode("Earth", group);
-    addTrackRenderers(world, *cover, earth, look.earth);
-    earth.moveInto(*cover->addComponent<TrackMesh>());
+    drawMesh(world, *world.createNode("Earth", group), earth, &look.earth);
     engine::Node* lamps = world.createNode("Lamps", group);
     for (std::size_t i = 0; i < tunnels.lamps.size(); ++i) {
         glass.addBox(tunnels.lamps[i].glass);
         addTunnelLight(world, *world.createNode("Lamp_" + std::to_string(i), lamps), tunnels.lamps[i].lightAt);
     }
-    glass.computeNormals();
-    addTrackRenderers(world, *lamps, glass, look.lamps, fine);
-    glass.moveInto(*lamps->addComponent<TrackMesh>());
+    drawMesh(world, *lamps, glass, &look.lamps, fine);
 }
 
 // The path's nodes under its root, named "Node_" + index (the race reads the index from it).
@@ -149,8 +155,8 @@ MeshData checkpointGate(const TrackData& track, float halfWidth) {
     return gate;
 }
 
-void buildObstacles(engine::World& world, engine::Node* set, const TrackLayout& layout,
-                    const engine::Material& material, TrackBuild& out) {
+void buildObstacles(engine::World& world, engine::Node* set, const TrackLayout& layout, const engine::Material* look,
+                    TrackBuild& out) {
     const TrackData& t = layout.data();
     if (t.obstacles.empty()) return;
     engine::Node* group = world.createNode("Obstacles", set);
@@ -171,10 +177,8 @@ void buildObstacles(engine::World& world, engine::Node* set, const TrackLayout& 
         auto* box = body->addComponent<engine::BoxCollider>();
         box->size = o.size;
         MeshData mesh;
-        mesh.addBox({glm::vec3(0.0f), {1, 0, 0, 0}, o.size, colours[static_cast<int>(o.kind)]});
-        mesh.computeNormals();
-        addTrackRenderers(world, *body, mesh, material);
-        mesh.moveInto(*body->addComponent<TrackMesh>());
+        if (look) mesh.addBox({glm::vec3(0.0f), {1, 0, 0, 0}, o.size, colours[static_cast<int>(o.kind)]});
+        drawMesh(world, *body, mesh, look);
 
         // The trigger stays where the object stood; a little larger so it fires before the hit.
         engine::Node* trigger = world.createNode("Trigger", holder);
@@ -227,28 +231,34 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
     const TunnelScenery tunnels = placeTunnels(layout);
     TrackMaterials look = trackMaterials(t, options.timeOfDay);
     look.cells.fineAreas = tunnels.areas;
+    const bool visuals = options.visuals;
+    const auto drawn = [visuals](const engine::Material& m) { return drawnWith(m, visuals); };
     buildTrackEnvironment(world, out.root, t, options.timeOfDay);
 
     RoadMeshes road = buildRoadMeshes(layout);
     // Cobbles are a ground of their own: the bikes' surface table gives them their grip and rumble.
     const char* roadTag = t.roadSurface == RoadSurface::Cobbles ? "cobbles" : "street";
-    out.road = meshNode(world, out.root, "Road", std::move(road.road), roadTag, true, look.road, look.cells);
-    meshNode(world, out.root, "Markings", std::move(road.markings), "Untagged", false, look.markings, look.cells);
-    if (!road.kerbs.indices.empty())
-        meshNode(world, out.root, "Kerbs", std::move(road.kerbs), "street", true, look.kerbs, look.cells);
-    if (!road.shoulders.indices.empty()) {
-        meshNode(world, out.root, "Shoulders", std::move(road.shoulders), t.shoulderSurface, true, look.shoulders,
+    out.road = meshNode(world, out.root, "Road", std::move(road.road), roadTag, true, drawn(look.road), look.cells);
+    if (visuals) {
+        meshNode(world, out.root, "Markings", std::move(road.markings), "Untagged", false, drawn(look.markings),
                  look.cells);
     }
-    meshNode(world, out.root, "Embankments", std::move(road.skirts), "Untagged", false, look.embankments);
-    meshNode(world, out.root, "Ground", std::move(road.ground), "ground", true, look.ground);
+    if (!road.kerbs.indices.empty())
+        meshNode(world, out.root, "Kerbs", std::move(road.kerbs), "street", true, drawn(look.kerbs), look.cells);
+    if (!road.shoulders.indices.empty()) {
+        meshNode(world, out.root, "Shoulders", std::move(road.shoulders), t.shoulderSurface, true,
+                 drawn(look.shoulders), look.cells);
+    }
+    if (visuals)
+        meshNode(world, out.root, "Embankments", std::move(road.skirts), "Untagged", false, drawn(look.embankments));
+    meshNode(world, out.root, "Ground", std::move(road.ground), "ground", true, drawn(look.ground));
     engine::Node* ramps = world.createNode("Ramps", out.root);
     // Ridden over at speed: a ramp keeps objects of its own, so a bike lands on it as it always did.
     ramps->addComponent<engine::StaticScenery>()->merge = false;
     for (std::size_t i = 0; i < road.ramps.size(); ++i) {
         const std::string name = "Ramp_" + std::to_string(i);
         engine::Node* ramp =
-            meshNode(world, ramps, name.c_str(), std::move(road.ramps[i]), "street", false, look.ramps);
+            meshNode(world, ramps, name.c_str(), std::move(road.ramps[i]), "street", false, drawn(look.ramps));
         const auto& pieces = road.rampPieces[i];
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             engine::Node* piece = world.createNode("Piece_" + std::to_string(k), ramp);
@@ -261,9 +271,9 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
     if (options.scenery) {
         Scenery scenery = placeScenery(layout);
         boxGroup(world, world.createNode("Barriers", out.root), scenery.barriers, "Wall_", "wall", kWallFriction,
-                 look.barriers);
+                 drawn(look.barriers));
         boxGroup(world, world.createNode("Buildings", out.root), scenery.buildings, "Building_", "building",
-                 kWallFriction, look.buildings);
+                 kWallFriction, drawn(look.buildings));
         engine::Node* props = world.createNode("Props", out.root);
         props->addComponent<engine::StaticScenery>();
         MeshData propMesh, lampMesh;
@@ -274,24 +284,27 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
             node->setTag("prop");
             node->setPositionAndRotation(p.collider.centre, p.collider.rotation);
             node->addComponent<engine::BoxCollider>()->size = p.collider.size;
+            if (!visuals) continue;
             for (const OrientedBox& part : p.parts) propMesh.addBox(part);
             for (const OrientedBox& part : p.glow) lampMesh.addBox(part);
             if (p.lit) addStreetLight(world, *node, p.lightAt, lampIntensity);
         }
-        propMesh.computeNormals();
-        addTrackRenderers(world, *props, propMesh, look.props);
-        if (!lampMesh.empty()) {
-            engine::Node* lamps = world.createNode("Lamps", props);
-            // The lamps glow only while they are lit; by day they are plain glass.
-            addTrackRenderers(world, *lamps, lampMesh, lampIntensity > 0.0f ? look.lamps : look.props);
+        if (visuals) {
+            propMesh.computeNormals();
+            addTrackRenderers(world, *props, propMesh, look.props);
+            if (!lampMesh.empty()) {
+                engine::Node* lamps = world.createNode("Lamps", props);
+                // The lamps glow only while they are lit; by day they are plain glass.
+                addTrackRenderers(world, *lamps, lampMesh, lampIntensity > 0.0f ? look.lamps : look.props);
+            }
+            propMesh.moveInto(*props->addComponent<TrackMesh>());
         }
-        propMesh.moveInto(*props->addComponent<TrackMesh>());
     } else {
         boxGroup(world, world.createNode("Barriers", out.root), placeBarriers(layout), "Wall_", "wall", kWallFriction,
-                 look.barriers);
+                 drawn(look.barriers));
     }
 
-    buildTunnels(world, out.root, tunnels, look);
+    buildTunnels(world, out.root, tunnels, look, visuals);
 
     // The reference path carries the progress triggers; the racing paths the speed nodes.
     out.referencePath = buildPath(world, out.root, "Player_Path", layout, -1, false);
@@ -306,7 +319,7 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
     }
 
     out.levelSet = world.createNode("Level_Set", out.root);
-    buildObstacles(world, out.levelSet, layout, look.obstacles, out);
+    buildObstacles(world, out.levelSet, layout, drawn(look.obstacles), out);
     if (!options.checkpoints.empty()) {
         out.checkpointSet = world.createNode("Checkpoints", out.levelSet);
         for (std::size_t i = 0; i < options.checkpoints.size(); ++i) {
@@ -316,10 +329,10 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
             cp->setTag("Player_CP");
             cp->setPositionAndRotation(n.centre, roadFrame(n.forward));
             gateTrigger(*cp, t, n.halfWidth, 4.0f, kCheckpointReach);
-            MeshData gate = checkpointGate(t, n.halfWidth);
-            gate.computeNormals();
-            addTrackRenderers(world, *cp, gate, look.gates);
-            gate.moveInto(*cp->addComponent<TrackMesh>());
+            if (visuals) {
+                MeshData gate = checkpointGate(t, n.halfWidth);
+                drawMesh(world, *cp, gate, &look.gates);
+            }
             out.checkpoints.push_back(cp);
         }
     }
