@@ -347,7 +347,12 @@ int runGame(const LaunchOptions& options, const app::ReplayRun* replayRun) {
         std::cerr << "motostreet: " << dataDir.error << "\n";
         return 1;
     }
-    auto loaded = content::loadGameData(dataDir.path);
+    // A race started on its own (a replay check too) lays out only its own track: the level
+    // list, which draws every track, is not shown before the race, and a later race lays out
+    // (and checks) its track as it starts.
+    content::TrackLoadPlan tracks;
+    if (options.scene == "Main_Game") tracks.onlyLevel = options.level.value_or(0);
+    auto loaded = content::loadGameData(dataDir.path, tracks);
     if (!loaded.isValid()) {
         std::cerr << "motostreet: " << loaded.error << "\n";
         return 1;

@@ -91,6 +91,26 @@ TEST_F(RaceCommand, BrokenDataStopsTheGameWithOneLine) {
     EXPECT_EQ(missing.exitCode, 1) << missing.err;
 }
 
+// A race started on its own lays out only its own track: a fault in another track file stops
+// the races on that track and the menu (whose level list draws every track), not this race.
+TEST_F(RaceCommand, ABrokenTrackStopsTheRacesOnItAndTheMenuWithOneLine) {
+    const fs::path data = path("data");
+    fs::copy(MOTOSTREET_SOURCE_DATA_DIR, data, fs::copy_options::recursive);
+    auto harbour = nlohmann::ordered_json::parse(std::ifstream(data / "tracks" / "harbour.json"));
+    harbour["obstacles"][0]["at"] = 100000;  // level 1 races harbour, level 0 downtown
+    { std::ofstream(data / "tracks" / "harbour.json") << harbour.dump(); }
+    const std::string fault = "harbour.json: track \"harbour\": field \"obstacles[0].at\": 100000 lies past the end";
+
+    const GameRun other = run("--level 0 --frames 30 --data " + data.string());
+    EXPECT_EQ(other.exitCode, 0) << other.err;
+    for (const std::string start : {"--level 1", "--scene Main_Menu"}) {
+        const GameRun r = run(start + " --frames 30 --data " + data.string());
+        EXPECT_EQ(r.exitCode, 1) << start << "\n" << r.err;
+        EXPECT_NE(r.err.find(fault), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
 TEST_F(RaceCommand, BrokenRaceSettingsNameTheirField) {
     const fs::path data = path("data");
     fs::copy(MOTOSTREET_SOURCE_DATA_DIR, data, fs::copy_options::recursive);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "ai/ai_movement.h"
 #include "bike/bike_control.h"
@@ -31,7 +35,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 class RaceScene : public testing::Test {
 protected:
     void start(int level, bool autopilot) {
-        auto loaded = content::loadGameData(MOTOSTREET_SOURCE_DATA_DIR);
+        load(level, autopilot, MOTOSTREET_SOURCE_DATA_DIR);
+        menu_ = world_->findObjectOfType<Menu_Manager>();
+        ASSERT_NE(menu_, nullptr);
+    }
+    // The race scene of `level` from the data in `dataDir`, after its first frame.
+    void load(int level, bool autopilot, const std::string& dataDir, const content::TrackLoadPlan& tracks = {}) {
+        auto loaded = content::loadGameData(dataDir, tracks);
         ASSERT_TRUE(loaded.isValid()) << loaded.error;
         data_ = std::make_unique<content::GameData>(std::move(*loaded));
         data_->level = level;
@@ -48,8 +58,6 @@ protected:
         registerGameScenes(*world_);
         world_->scenes().loadScene("Main_Game");
         world_->tick(kFrame);
-        menu_ = world_->findObjectOfType<Menu_Manager>();
-        ASSERT_NE(menu_, nullptr);
     }
     void runFor(float seconds) {
         for (float t = 0.0f; t < seconds; t += kFrame) world_->tick(kFrame);
@@ -66,6 +74,27 @@ protected:
     std::unique_ptr<engine::UiSystem> ui_;
     Menu_Manager* menu_ = nullptr;
 };
+
+// A run that began with level 0's race laid out only downtown; harbour, first laid out for
+// level 1's race, fails its checks: the game stops with the loader's line instead of racing.
+TEST_F(RaceScene, ATrackThatFailsWhenFirstLaidOutStopsTheGameBeforeItsRace) {
+    const std::filesystem::path data = std::filesystem::path(testing::TempDir()) / "race-scene-late-track";
+    std::filesystem::remove_all(data);
+    std::filesystem::copy(MOTOSTREET_SOURCE_DATA_DIR, data, std::filesystem::copy_options::recursive);
+    auto harbour = nlohmann::ordered_json::parse(std::ifstream(data / "tracks" / "harbour.json"));
+    harbour["obstacles"][0]["at"] = 100000;
+    std::ofstream(data / "tracks" / "harbour.json") << harbour.dump();
+
+    testing::internal::CaptureStderr();
+    load(1, true, data.string(), {.onlyLevel = 0});
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::filesystem::remove_all(data);
+    EXPECT_TRUE(world_->quitRequested());
+    EXPECT_EQ(world_->exitCode(), 1);
+    EXPECT_EQ(world_->findObjectOfType<Menu_Manager>(), nullptr);
+    EXPECT_NE(err.find("motostreet: "), std::string::npos) << err;
+    EXPECT_NE(err.find("harbour.json: track \"harbour\": field \"obstacles[0].at\""), std::string::npos) << err;
+}
 
 TEST_F(RaceScene, ControllerGetsTheTableTheBikesAndTheScreens) {
     start(3, false);

@@ -100,7 +100,7 @@ std::string trackList(const LevelLimits& limits) {
     return out;
 }
 
-void checkIndices(FieldReader& r, LevelDef& level, int nodes) {
+void checkIndices(FieldReader& r, const LevelDef& level, int nodes) {
     if (r.failed()) return;
     r.check(level.startPoint != level.endPoint, "endPoint", "equals startPoint; a race needs a stretch to ride");
     if (r.failed()) return;
@@ -158,7 +158,7 @@ void readLevel(FieldReader& r, int index, LevelDef& level, const Json* presets, 
             "is outside 0 .. " + std::to_string(kMaxNodeIndex));
     r.check(level.endPoint >= 0 && level.endPoint <= kMaxNodeIndex, "endPoint",
             "is outside 0 .. " + std::to_string(kMaxNodeIndex));
-    if (!r.failed()) checkIndices(r, level, track->second);
+    if (!r.failed() && track->second) checkIndices(r, level, *track->second);
 
     if (const Json* list = r.raw("opponents"); !r.failed()) {
         if (!list) {
@@ -238,6 +238,15 @@ std::array<int, 2> indicesReadBy(const LevelDef& level) {
         return {std::min(level.endPoint - 2, level.startPoint - 2), level.startPoint + 1};
     }
     return {level.startPoint - 1, std::max(level.endPoint + 1, level.startPoint + 2)};
+}
+
+std::string checkLevelIndices(const LevelDef& level, int levelIndex, int nodeCount, const std::string& file) {
+    FieldErrors errors(file, "level " + std::to_string(levelIndex));
+    // The messages quote the fields' values, as read from the file (both are required there).
+    const Json fields = {{"startPoint", level.startPoint}, {"endPoint", level.endPoint}};
+    FieldReader r(errors, fields, "");
+    checkIndices(r, level, nodeCount);
+    return errors.message();
 }
 
 LoadResult<LevelTable> parseLevelTable(const Json& json, const std::string& file, const LevelLimits& limits) {

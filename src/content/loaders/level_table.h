@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,11 @@ struct LevelTable {
 };
 
 // What the table is checked against: node count of every known track (each of its four paths
-// has that many nodes) and the number of bikes. A bike count below 0 skips the bike check.
+// has that many nodes) and the number of bikes. A bike count below 0 skips the bike check. A
+// track known without a count (not laid out yet) leaves its levels' path indices unchecked:
+// checkLevelIndices checks them once it is laid out.
 struct LevelLimits {
-    std::map<std::string, int> trackNodeCounts;
+    std::map<std::string, std::optional<int>> trackNodeCounts;
     std::map<std::string, std::vector<int>> trackCheckpoints;  // used by levels that list none
     int bikeCount = -1;
 };
@@ -75,6 +78,11 @@ LoadResult<LevelTable> loadLevelTable(const std::string& dataDir, const LevelLim
 // The same from JSON already read; `file` only goes into the messages.
 LoadResult<LevelTable> parseLevelTable(const nlohmann::ordered_json& json, const std::string& file,
                                        const LevelLimits& limits);
+
+// The table's check of one level's path indices against its track's node count, for a track
+// laid out after the table was read: empty when they fit, else the same line the table's own
+// check gives.
+std::string checkLevelIndices(const LevelDef& level, int levelIndex, int nodeCount, const std::string& file);
 
 // Every path index a race of this level reads, per direction: forward from startPoint - 1 to
 // endPoint + 1 and startPoint + 2; reverse from endPoint - 2 to startPoint + 1 and

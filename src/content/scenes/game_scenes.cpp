@@ -45,14 +45,14 @@ LoadResult<ScreenLayouts> loadScreenLayouts(const std::string& dataDir) {
     return LoadResult<ScreenLayouts>::ok(std::move(layouts));
 }
 
-LoadResult<GameData> loadGameData(const std::string& dataDir) {
+LoadResult<GameData> loadGameData(const std::string& dataDir, const TrackLoadPlan& tracks) {
     GameData data;
     data.dataDir = dataDir;
     BikeCatalogResult bikes = loadBikeCatalog(dataDir + "/bikes.json");
     if (!bikes.isValid()) return LoadResult<GameData>::fail(bikes.error);
     data.bikes = std::move(*bikes.catalog);
     const int bikeCount = static_cast<int>(data.bikes.bikes.size());
-    auto race = loadRaceContent(dataDir, bikeCount);
+    auto race = loadRaceContent(dataDir, bikeCount, tracks);
     if (!race.isValid()) return LoadResult<GameData>::fail(race.error);
     data.race = std::move(*race);
     auto settings = loadRaceSettings(dataDir, bikeCount);

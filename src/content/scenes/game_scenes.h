@@ -53,9 +53,11 @@ struct GameData {
 LoadResult<ScreenLayouts> loadScreenLayouts(const std::string& dataDir);
 
 // Reads data/bikes.json, data/tracks/*.json, data/levels.json, data/race.json,
-// data/upgrades.json, data/garage.json, data/promotion.json, data/menu.json, data/text/*.json and data/layouts/*.json below dataDir. The error is the loader's one line naming the file,
-// the record and the field.
-LoadResult<GameData> loadGameData(const std::string& dataDir);
+// data/upgrades.json, data/garage.json, data/promotion.json, data/menu.json, data/text/*.json
+// and data/layouts/*.json below dataDir. The error is the loader's one line naming the file,
+// the record and the field. `tracks`: which tracks are laid out (and checked) now; the others
+// when first raced or shown (RaceContent).
+LoadResult<GameData> loadGameData(const std::string& dataDir, const TrackLoadPlan& tracks = {});
 
 // For benchmarks and tools that race the computer riders alone: builds level `level` of the
 // table into the world (the scene being built, or the active one): its track, its opponents

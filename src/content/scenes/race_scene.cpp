@@ -1,6 +1,7 @@
 #include "content/scenes/race_scene.h"
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -312,8 +313,11 @@ void wireRaceInput(Race_Input& r, Menu_Manager& menu, const RaceScreen& s, BikeC
 TrackBuild buildLevelTrack(engine::World& world, const GameData& data, int level) {
     const LevelDef& def = data.race.levels.levels[static_cast<std::size_t>(level)];
     const TrackLayout* layout = data.race.trackOfLevel(level);
-    if (!layout) {  // the loader checks every level's track, so this is a programming error
-        engine::log::error("Main_Game: level ", level, " names track '", def.track, "', which is not loaded");
+    if (!layout) {
+        // A track first laid out now (the run began with another level's race) that fails its
+        // checks stops the game with the loader's line, as it would have stopped the load.
+        std::cerr << "motostreet: " << data.race.layOut(def.track) << "\n";
+        world.requestQuit(1);
         return {};
     }
     TrackBuildOptions options;

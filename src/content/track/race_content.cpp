@@ -1,6 +1,7 @@
 #include "content/track/race_content.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "ai/ai_path.h"
 #include "content/track/track_data.h"
@@ -8,15 +9,52 @@
 
 namespace content {
 
+const RaceContent::LaidOut* RaceContent::laidOut(const std::string& id) const {
+    if (const auto it = laidOut_.find(id); it != laidOut_.end()) return &it->second;
+    const auto file = std::find_if(trackFiles.begin(), trackFiles.end(), [&](const TrackData& t) { return t.id == id; });
+    if (file == trackFiles.end()) return nullptr;
+    LaidOut& entry = laidOut_[id];
+    auto layout = layoutTrack(*file);
+    if (!layout.isValid()) {
+        entry.error = layout.error;
+        return &entry;
+    }
+    for (std::size_t i = 0; i < levels.levels.size() && entry.error.empty(); ++i) {
+        const LevelDef& level = levels.levels[i];
+        if (level.track == id)
+            entry.error = checkLevelIndices(level, static_cast<int>(i), layout->nodeCount(), levelsFile);
+    }
+    if (entry.error.empty()) entry.layout = std::move(*layout);
+    return &entry;
+}
+
 const TrackLayout* RaceContent::track(const std::string& id) const {
-    for (const TrackLayout& t : tracks)
-        if (t.data().id == id) return &t;
-    return nullptr;
+    const LaidOut* entry = laidOut(id);
+    return entry && entry->layout ? &*entry->layout : nullptr;
 }
 
 const TrackLayout* RaceContent::trackOfLevel(int levelIndex) const {
     if (levelIndex < 0 || static_cast<std::size_t>(levelIndex) >= levels.levels.size()) return nullptr;
     return track(levels.levels[static_cast<std::size_t>(levelIndex)].track);
+}
+
+std::string RaceContent::layOut(const std::string& id) const {
+    const LaidOut* entry = laidOut(id);
+    return entry ? entry->error : "no track \"" + id + "\" in data/tracks";
+}
+
+std::string RaceContent::layOutLevels(const std::vector<int>& levelIndices) const {
+    if (levelIndices.empty()) {
+        // In file order, as a load that laid out everything at once would report the first fault.
+        for (const TrackData& t : trackFiles)
+            if (std::string error = layOut(t.id); !error.empty()) return error;
+        return {};
+    }
+    for (int i : levelIndices) {
+        if (i < 0 || static_cast<std::size_t>(i) >= levels.levels.size()) continue;
+        if (std::string error = layOut(levels.levels[static_cast<std::size_t>(i)].track); !error.empty()) return error;
+    }
+    return {};
 }
 
 std::string checkLevelPaths(const LevelDef& level, int levelIndex, const TrackBuild& build, const std::string& file) {
@@ -39,22 +77,28 @@ std::string checkLevelPaths(const LevelDef& level, int levelIndex, const TrackBu
     return {};
 }
 
-LoadResult<RaceContent> loadRaceContent(const std::string& dataDir, int bikeCount) {
-    auto tracks = loadTracks(dataDir);
+LoadResult<RaceContent> loadRaceContent(const std::string& dataDir, int bikeCount, const TrackLoadPlan& plan) {
+    auto tracks = readTracks(dataDir);
     if (!tracks.isValid()) return LoadResult<RaceContent>::fail(tracks.error);
     RaceContent content;
     LevelLimits limits;
     limits.bikeCount = bikeCount;
     for (const TrackData& data : *tracks) {
-        auto layout = layoutTrack(data);
-        if (!layout.isValid()) return LoadResult<RaceContent>::fail(layout.error);
-        limits.trackNodeCounts[data.id] = layout->nodeCount();
+        limits.trackNodeCounts[data.id] = std::nullopt;  // checked as each track is laid out
         limits.trackCheckpoints[data.id] = data.checkpoints;
-        content.tracks.push_back(std::move(*layout));
     }
+    content.trackFiles = std::move(*tracks);
+    content.levelsFile = (std::filesystem::path(dataDir) / "levels.json").string();
     auto levels = loadLevelTable(dataDir, limits);
     if (!levels.isValid()) return LoadResult<RaceContent>::fail(levels.error);
     content.levels = std::move(*levels);
+    std::string error;
+    if (!plan.onlyLevel) {
+        error = content.layOutLevels();
+    } else if (*plan.onlyLevel >= 0 && static_cast<std::size_t>(*plan.onlyLevel) < content.levels.levels.size()) {
+        error = content.layOutLevels({*plan.onlyLevel});
+    }
+    if (!error.empty()) return LoadResult<RaceContent>::fail(error);
     return LoadResult<RaceContent>::ok(std::move(content));
 }
 

@@ -369,19 +369,17 @@ LoadResult<TrackData> parseTrack(const Json& json, const std::string& file, cons
     return LoadResult<TrackData>::ok(std::move(t));
 }
 
-LoadResult<TrackData> loadTrack(const std::string& path) {
+namespace {
+
+LoadResult<TrackData> readTrack(const std::string& path) {
     JsonFile file = readJsonFile(path);
     if (!file.json) return LoadResult<TrackData>::fail(file.error);
     const std::string id = std::filesystem::path(path).stem().string();
-    auto track = parseTrack(*file.json, path, id);
-    if (!track.isValid()) return track;
-    // The geometry checks (bends, overlaps, where ramps and checkpoints fall) need the line.
-    auto layout = layoutTrack(*track);
-    if (!layout.isValid()) return LoadResult<TrackData>::fail(layout.error);
-    return track;
+    return parseTrack(*file.json, path, id);
 }
 
-LoadResult<std::vector<TrackData>> loadTracks(const std::string& dataDir) {
+LoadResult<std::vector<TrackData>> readTrackFolder(const std::string& dataDir,
+                                                   LoadResult<TrackData> (*readOne)(const std::string&)) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(dataDir) / "tracks";
     std::error_code ec;
@@ -396,11 +394,26 @@ LoadResult<std::vector<TrackData>> loadTracks(const std::string& dataDir) {
         return LoadResult<std::vector<TrackData>>::fail(dir.string() + ": holds no track files (*.json)");
     std::vector<TrackData> tracks;
     for (const auto& f : files) {
-        auto track = loadTrack(f.string());
+        auto track = readOne(f.string());
         if (!track.isValid()) return LoadResult<std::vector<TrackData>>::fail(track.error);
         tracks.push_back(std::move(*track));
     }
     return LoadResult<std::vector<TrackData>>::ok(std::move(tracks));
 }
+
+}  // namespace
+
+LoadResult<TrackData> loadTrack(const std::string& path) {
+    auto track = readTrack(path);
+    if (!track.isValid()) return track;
+    // The geometry checks (bends, overlaps, where ramps and checkpoints fall) need the line.
+    auto layout = layoutTrack(*track);
+    if (!layout.isValid()) return LoadResult<TrackData>::fail(layout.error);
+    return track;
+}
+
+LoadResult<std::vector<TrackData>> loadTracks(const std::string& dataDir) { return readTrackFolder(dataDir, loadTrack); }
+
+LoadResult<std::vector<TrackData>> readTracks(const std::string& dataDir) { return readTrackFolder(dataDir, readTrack); }
 
 }  // namespace content

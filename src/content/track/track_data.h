@@ -183,13 +183,16 @@ struct TrackData {
     TrackLook look;
 };
 
-// Reads and checks one track file. Errors are one line:
+// Reads and checks one track file, its geometry too (it lays out). Errors are one line:
 //   data/tracks/harbour.json: track "harbour": field "points[3].width": -2 must be above 0
 LoadResult<TrackData> loadTrack(const std::string& path);
 // The same from JSON already read; `file` and `id` only go into the data and the messages.
 LoadResult<TrackData> parseTrack(const nlohmann::ordered_json& json, const std::string& file, const std::string& id);
 // Every data/tracks/*.json below dataDir, sorted by id; the first bad file stops the load.
 LoadResult<std::vector<TrackData>> loadTracks(const std::string& dataDir);
+// The same with the fields checked but not the geometry: for a loader that lays out each track
+// itself when it is first needed (RaceContent).
+LoadResult<std::vector<TrackData>> readTracks(const std::string& dataDir);
 
 // Names used in the files.
 const char* sideName(Side side);
