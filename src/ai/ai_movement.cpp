@@ -295,37 +295,55 @@ int64_t AI_Movement::lastPassedIndex() const {
     return found;
 }
 
+void AI_Movement::measureBends(const AI_Path& path) const {
+    const int64_t count = path.nodeCount();
+    const int64_t step = reverseRace ? -1 : 1;
+    const auto flat = [&](int64_t i) {
+        const engine::Node* n = path.nodeAt(static_cast<int>(std::clamp(i, int64_t{0}, count - 1)));
+        return n ? glm::vec2(n->position().x, n->position().z) : glm::vec2(0.0f);
+    };
+    bends_.assign(static_cast<std::size_t>(count), Bend{});
+    for (int64_t i = 0; i < count; ++i) {
+        Bend& bend = bends_[static_cast<std::size_t>(i)];
+        const glm::vec2 b = flat(i);
+        bend.at = b;
+        if (i - step >= 0 && i - step < count) bend.leg = glm::distance(flat(i - step), b);
+        if (i - 2 * step < 0 || i - 2 * step >= count || i + 2 * step < 0 || i + 2 * step >= count) continue;
+        const glm::vec2 a = flat(i - 2 * step), c = flat(i + 2 * step);
+        const glm::vec2 ab = b - a, bc = c - b, ac = c - a;
+        const float cross = std::fabs(ab.x * bc.y - ab.y * bc.x);
+        if (cross < 1e-4f) continue;  // straight
+        bend.radius = glm::length(ab) * glm::length(bc) * glm::length(ac) / (2.0f * cross);
+    }
+    bendsOf_ = &path;
+    bendsReverse_ = reverseRace;
+}
+
 float AI_Movement::bendSpeedAhead() const {
     const AI_Path* path = myPath.get();
     if (!path || bendGrip <= 0.0f) return std::numeric_limits<float>::infinity();
     const int64_t count = path->nodeCount();
+    if (bendsOf_ != path || bendsReverse_ != reverseRace || static_cast<int64_t>(bends_.size()) != count)
+        measureBends(*path);
     const int64_t step = reverseRace ? -1 : 1;
-    const auto flat = [&](int64_t i) {
-        const engine::Node* n = path->nodeAt(static_cast<int>(std::clamp(i, int64_t{0}, count - 1)));
-        return n ? glm::vec2(n->position().x, n->position().z) : glm::vec2(0.0f);
-    };
     // Along the path from the target on, each node's bend radius from the chord two nodes each
     // way (single node steps are too short to measure a bend by); the speed now is the
-    // fastest from which braking still reaches every bend's speed.
+    // fastest from which braking still reaches every bend's speed. The lowest of those speeds
+    // is the root of the lowest square.
     constexpr int64_t kAhead = 30;  // about 180 m, more than braking from top speed takes
     const glm::vec3 here3 = node().position();
-    glm::vec2 last(here3.x, here3.z);
     const int64_t target = reverseRace ? int64_t{currentIndex} - 1 : int64_t{currentIndex};
     float along = 0.0f;
-    float allowed = std::numeric_limits<float>::infinity();
+    float lowest = std::numeric_limits<float>::infinity();
     for (int64_t k = 0; k < kAhead; ++k) {
         const int64_t i = target + step * k;
         if (i - 2 * step < 0 || i - 2 * step >= count || i + 2 * step < 0 || i + 2 * step >= count) break;
-        const glm::vec2 a = flat(i - 2 * step), b = flat(i), c = flat(i + 2 * step);
-        along += glm::distance(last, b);
-        last = b;
-        const glm::vec2 ab = b - a, bc = c - b, ac = c - a;
-        const float cross = std::fabs(ab.x * bc.y - ab.y * bc.x);
-        if (cross < 1e-4f) continue;  // straight
-        const float radius = glm::length(ab) * glm::length(bc) * glm::length(ac) / (2.0f * cross);
-        allowed = std::min(allowed, std::sqrt(bendGrip * radius + 2.0f * bendBraking * along));
+        const Bend& bend = bends_[static_cast<std::size_t>(i)];
+        along += k == 0 ? glm::distance(glm::vec2(here3.x, here3.z), bend.at) : bend.leg;
+        if (bend.radius < 0.0f) continue;  // straight
+        lowest = std::min(lowest, bendGrip * bend.radius + 2.0f * bendBraking * along);
     }
-    return allowed;
+    return std::sqrt(lowest);
 }
 
 void AI_Movement::keepClear(BikeControl& bike) {

@@ -4,6 +4,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "ai/ai_bike_settings.h"
 #include "ai/ai_path.h"
@@ -131,6 +134,9 @@ private:
     // Metres per second: the fastest the rider may ride now and still brake (bendBraking) to
     // the speed each bend of the next nodes can be taken at (bendGrip of sideways grip).
     float bendSpeedAhead() const;
+    // The path's nodes as bendSpeedAhead reads them, in this rider's direction: measured once,
+    // as path nodes stand still through a race.
+    void measureBends(const AI_Path& path) const;
     // With traffic: closing on a bike ahead in its lane, the rider steers to pass it, and
     // brakes while the gap is less than kHeadway seconds of the closing speed.
     void keepClear(BikeControl& bike);
@@ -142,6 +148,14 @@ private:
     bool ready_ = false;
     float stalled_ = 0.0f;  // seconds at crawl speed with the throttle open
     float backOff_ = 0.0f;  // seconds left of backing away from what stopped the rider
+    struct Bend {
+        glm::vec2 at{0.0f};    // the node on the ground plane (x, z)
+        float leg = 0.0f;      // metres on the ground plane from the node before it
+        float radius = -1.0f;  // metres, from the chord two nodes each way; below 0: straight
+    };
+    mutable std::vector<Bend> bends_;  // by path index
+    mutable const AI_Path* bendsOf_ = nullptr;
+    mutable bool bendsReverse_ = false;
     float pathSteer_ = 0.0f;   // the steer the path asks for, before keepClear's swerve
     float clearSteer_ = 0.0f;  // the steer keepClear last wrote
 };
