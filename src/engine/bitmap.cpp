@@ -25,13 +25,21 @@ Bitmap Bitmap::fromPixels(int width, int height, std::vector<std::uint8_t> rgba)
     return b;
 }
 
+Bitmap Bitmap::coverage(int width, int height) {
+    Bitmap b;
+    b.coverage_ = true;
+    b.resize(width, height);
+    return b;
+}
+
 Bitmap::Bitmap(const Bitmap& other)
-    : id_(nextId()), width_(other.width_), height_(other.height_), pixels_(other.pixels_) {}
+    : id_(nextId()), width_(other.width_), height_(other.height_), coverage_(other.coverage_), pixels_(other.pixels_) {}
 
 Bitmap& Bitmap::operator=(const Bitmap& other) {
     if (this != &other) {
         width_ = other.width_;
         height_ = other.height_;
+        coverage_ = other.coverage_;
         pixels_ = other.pixels_;
         markChanged();
     }
@@ -43,6 +51,7 @@ Bitmap::Bitmap(Bitmap&& other) noexcept
       version_(other.version_),
       width_(other.width_),
       height_(other.height_),
+      coverage_(other.coverage_),
       pixels_(std::move(other.pixels_)) {
     other.id_ = nextId();
     other.width_ = other.height_ = 0;
@@ -54,6 +63,7 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
     if (this != &other) {
         width_ = other.width_;
         height_ = other.height_;
+        coverage_ = other.coverage_;
         pixels_ = std::move(other.pixels_);
         other.width_ = other.height_ = 0;
         other.pixels_.clear();
@@ -65,12 +75,18 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
 
 glm::u8vec4 Bitmap::pixel(int x, int y) const {
     assert(x >= 0 && y >= 0 && x < width_ && y < height_);
+    if (coverage_) return {255, 255, 255, pixels_[static_cast<std::size_t>(y) * width_ + x]};
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
 void Bitmap::setPixel(int x, int y, glm::u8vec4 rgba) {
     assert(x >= 0 && y >= 0 && x < width_ && y < height_);
+    if (coverage_) {
+        pixels_[static_cast<std::size_t>(y) * width_ + x] = rgba.a;
+        markChanged();
+        return;
+    }
     std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     p[0] = rgba.r;
     p[1] = rgba.g;
@@ -80,6 +96,11 @@ void Bitmap::setPixel(int x, int y, glm::u8vec4 rgba) {
 }
 
 void Bitmap::fill(glm::u8vec4 rgba) {
+    if (coverage_) {
+        std::fill(pixels_.begin(), pixels_.end(), rgba.a);
+        markChanged();
+        return;
+    }
     for (std::size_t i = 0; i < pixels_.size(); i += 4) {
         pixels_[i] = rgba.r;
         pixels_[i + 1] = rgba.g;
@@ -92,7 +113,7 @@ void Bitmap::fill(glm::u8vec4 rgba) {
 void Bitmap::resize(int width, int height, glm::u8vec4 fill) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
-    pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    pixels_.assign(static_cast<std::size_t>(width_) * height_ * bytesPerPixel(), 0);
     this->fill(fill);
 }
 
@@ -103,9 +124,14 @@ void Bitmap::writeCoverage(int x, int y, int w, int h, const std::uint8_t* cover
         for (int col = 0; col < w; ++col) {
             const int tx = x + col;
             if (tx < 0 || tx >= width_) continue;
+            const std::uint8_t alpha = coverage[static_cast<std::ptrdiff_t>(row) * pitch + col];
+            if (coverage_) {
+                pixels_[static_cast<std::size_t>(ty) * width_ + tx] = alpha;
+                continue;
+            }
             std::uint8_t* p = &pixels_[(static_cast<std::size_t>(ty) * width_ + tx) * 4];
             p[0] = p[1] = p[2] = 255;
-            p[3] = coverage[static_cast<std::ptrdiff_t>(row) * pitch + col];
+            p[3] = alpha;
         }
     }
     markChanged();

@@ -68,13 +68,25 @@ GLuint UiRenderer::textureFor(const Bitmap* bitmap) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (bitmap->isCoverage()) {
+            // One channel on the GPU too, sampled as white with that alpha as RGBA would be
+            // (one swizzle at a time: GLES 3.0 has no SWIZZLE_RGBA).
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        }
     } else {
         glBindTexture(GL_TEXTURE_2D, t.id);
     }
     // Rows go up top row first, so uv (0, 0) is the picture's top-left as UiVertex says.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap->width(), bitmap->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 bitmap->pixels().data());
+    if (bitmap->isCoverage())
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, bitmap->width(), bitmap->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     bitmap->pixels().data());
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap->width(), bitmap->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     bitmap->pixels().data());
     t.version = bitmap->version();
     return t.id;
 }

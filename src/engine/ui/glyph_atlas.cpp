@@ -33,7 +33,7 @@ bool GlyphAtlas::add(int w, int h, const unsigned char* coverage, int pitch, Atl
             break;
         }
     if (!target) {
-        pages_.push_back({std::make_unique<Bitmap>(pageSize_, pageSize_, glm::u8vec4(255, 255, 255, 0)), {}, 0});
+        pages_.push_back({std::make_unique<Bitmap>(Bitmap::coverage(pageSize_, pageSize_)), {}, 0});
         target = &pages_.back();
         if (!place(*target, w, h, at)) return false;
     }

@@ -15,8 +15,9 @@ struct AtlasSlot {
     glm::ivec2 position{0};  // pixels from the page's top-left
 };
 
-// Glyph bitmaps packed on shelves into square pages. Pages only grow, so a slot stays valid
-// for the atlas' life and a laid-out text can keep its page pointers.
+// Glyph bitmaps packed on shelves into square coverage pages (one byte a pixel). Pages only
+// grow, so a slot stays valid for the atlas' life and a laid-out text can keep its page
+// pointers.
 class GlyphAtlas {
 public:
     explicit GlyphAtlas(int pageSize = 1024) : pageSize_(pageSize) {}

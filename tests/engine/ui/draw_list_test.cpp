@@ -176,3 +176,23 @@ TEST(Bitmap, ChangesBumpTheVersionAndCopiesAreNewPictures) {
     EXPECT_TRUE(engine::Bitmap::fromPixels(1, 2, std::vector<std::uint8_t>(8)).isValid());
     EXPECT_FALSE(engine::Bitmap::fromPixels(3, 3, std::vector<std::uint8_t>(5)).isValid());  // wrong byte count
 }
+
+// A coverage bitmap stores the alpha alone and reads as white with it, through copies,
+// moves and a resize too.
+TEST(Bitmap, ACoverageBitmapKeepsOneBytePerPixelAndReadsWhite) {
+    engine::Bitmap b = engine::Bitmap::coverage(3, 2);
+    ASSERT_TRUE(b.isCoverage());
+    EXPECT_EQ(b.pixels().size(), 6u);
+    const std::uint8_t ink[] = {7, 8};
+    b.writeCoverage(1, 1, 2, 1, ink, 2);
+    b.setPixel(0, 0, {1, 2, 3, 99});
+    EXPECT_EQ(b.pixel(0, 0), glm::u8vec4(255, 255, 255, 99));
+    EXPECT_EQ(b.pixel(2, 1), glm::u8vec4(255, 255, 255, 8));
+    EXPECT_EQ(b.pixel(1, 0), glm::u8vec4(255, 255, 255, 0));
+    engine::Bitmap moved = engine::Bitmap(b);
+    EXPECT_TRUE(moved.isCoverage());
+    EXPECT_EQ(moved.pixels(), b.pixels());
+    moved.resize(4, 4, {0, 0, 0, 5});
+    EXPECT_TRUE(moved.isCoverage());
+    EXPECT_EQ(moved.pixels(), std::vector<std::uint8_t>(16, 5));
+}

@@ -35,6 +35,7 @@ TEST(GlyphAtlas, PacksWithoutOverlapAndOpensPagesWhenFull) {
     const Placed& first = placed.front();
     EXPECT_EQ(first.page->pixel(first.x, first.y), glm::u8vec4(255, 255, 255, 200));
     EXPECT_EQ(first.page->pixel(first.x - 1, first.y), glm::u8vec4(255, 255, 255, 0));
+    EXPECT_EQ(first.page->pixels().size(), 128u * 128u);  // one byte a pixel: coverage alone
 
     engine::AtlasSlot slot;
     EXPECT_FALSE(atlas.add(200, 10, ink.data(), 64, slot));  // larger than a page
