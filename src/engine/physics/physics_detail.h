@@ -102,13 +102,24 @@ bool castRay(const btCollisionWorld& world, const btVector3& from, const btVecto
 // number; reached tells whether stop was met on the way up.
 std::uint64_t chainStamp(const Node* node, const Node* stop, bool* reached = nullptr);
 
+// Bullet's pools of contact manifolds and pair algorithms, made and linked up in full when the
+// world is made (4096 of each by default: 4.4 MB touched). A 4-rider race uses ~60 manifolds
+// and ~130 algorithms, a 32-rider one ~1 600 and ~3 100; past a pool Bullet takes them from
+// the heap, one at a time, so a pool's size changes only memory and speed, never a contact.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 2048;
+    return info;
+}
+
 // The world as the physics components see it.
 struct WorldState {
     explicit WorldState(PhysicsWorld& owner);
     ~WorldState();
 
     PhysicsWorld& owner;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{collisionPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
