@@ -11,11 +11,11 @@
 #include "ai/node_speed_info.h"
 #include "content/track/race_content.h"
 #include "content/track/track_builder.h"
-#include "content/track/track_mesh.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/world.h"
 
 namespace content {
@@ -30,6 +30,23 @@ const RaceContent& shipped() {
         return loaded.isValid() ? std::move(*loaded) : RaceContent{};
     }();
     return content;
+}
+
+// The meshes a node draws: its own and its cells' (children named Part_<k>).
+std::vector<const engine::Mesh*> drawnMeshes(const engine::Node* node) {
+    std::vector<const engine::Mesh*> meshes;
+    if (!node) return meshes;
+    if (const auto* r = node->getComponent<engine::MeshRenderer>()) meshes.push_back(r->mesh.get());
+    for (std::size_t k = 0; k < node->childCount(); ++k)
+        if (node->child(k)->name().starts_with("Part_"))
+            if (const auto* r = node->child(k)->getComponent<engine::MeshRenderer>()) meshes.push_back(r->mesh.get());
+    return meshes;
+}
+
+std::size_t drawnTriangles(const engine::Node* node) {
+    std::size_t n = 0;
+    for (const engine::Mesh* m : drawnMeshes(node)) n += m->triangleCount();
+    return n;
 }
 
 // A built track in a world with physics; one physics step puts the colliders in.
@@ -96,7 +113,7 @@ TEST_P(EveryTrack, FourPathsMatchNodeForNode) {
     const bool cobbled = layout().data().roadSurface == RoadSurface::Cobbles;
     EXPECT_EQ(b.road->tag(), cobbled ? "cobbles" : "street");
     EXPECT_NE(b.road->getComponent<engine::MeshCollider>(), nullptr);
-    EXPECT_GT(b.road->getComponent<TrackMesh>()->triangleCount(), 1000u);
+    EXPECT_GT(drawnTriangles(b.road), 1000u);
     EXPECT_GE(b.ramps.size(), 2u);
     for (const engine::Node* ramp : b.ramps) {
         ASSERT_GT(ramp->childCount(), 10u);
@@ -207,13 +224,18 @@ TEST(TrackBuild, SeasideTunnelIsRoofedWalledDarkerAndLitAtEveryTimeOfDay) {
         EXPECT_GT(inside, static_cast<int>((tunnel.to - tunnel.from) / layout->data().nodeSpacing) - 3);
 
         // The tarmac's colour halfway through, against 100 m before the portal.
-        const TrackMesh* road = b.road->getComponent<TrackMesh>();
+        const std::vector<const engine::Mesh*> road = drawnMeshes(b.road);
         auto colourNear = [&](float distance) {
             const glm::vec3 at = layout->at(distance).centre;
-            std::size_t best = 0;
-            for (std::size_t v = 0; v < road->positions.size(); ++v)
-                if (glm::distance(road->positions[v], at) < glm::distance(road->positions[best], at)) best = v;
-            return road->colours[best];
+            glm::vec4 colour{0.0f};
+            float nearest = 1e9f;
+            for (const engine::Mesh* m : road)
+                for (std::size_t v = 0; v < m->positions().size(); ++v)
+                    if (const float d = glm::distance(m->positions()[v], at); d < nearest) {
+                        nearest = d;
+                        colour = m->colors()[v];
+                    }
+            return colour;
         };
         const glm::vec4 in = colourNear(0.5f * (tunnel.from + tunnel.to)), out = colourNear(tunnel.from - 100.0f);
         EXPECT_LT(in.r + in.g + in.b, 0.6f * (out.r + out.g + out.b));
@@ -299,7 +321,10 @@ TEST(TrackBuild, SceneryIsTheSameEveryTime) {
         buildTrack(world, *layout, {});
         const engine::Node* group = world.find("Track_downtown/Buildings");
         EXPECT_NE(group, nullptr);
-        return group ? group->getComponent<TrackMesh>()->positions : std::vector<glm::vec3>{};
+        std::vector<glm::vec3> positions;
+        for (const engine::Mesh* m : drawnMeshes(group))
+            positions.insert(positions.end(), m->positions().begin(), m->positions().end());
+        return positions;
     };
     const auto first = buildings(1);
     EXPECT_GT(first.size(), 24u * 40);  // forty buildings at least

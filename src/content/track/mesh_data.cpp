@@ -8,8 +8,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "content/track/track_mesh.h"
-
 namespace content {
 
 std::uint32_t MeshData::addVertex(const glm::vec3& p, const glm::vec3& colour, const glm::vec2& uv) {
@@ -97,14 +95,6 @@ void MeshData::computeNormals() {
         for (int k = 0; k < 3; ++k) normals[indices[t + static_cast<std::size_t>(k)]] += n;
     }
     for (glm::vec3& n : normals) n = glm::length(n) > 1e-9f ? glm::normalize(n) : glm::vec3(0, 1, 0);
-}
-
-void MeshData::moveInto(TrackMesh& mesh) {
-    if (normals.size() != positions.size()) computeNormals();
-    mesh.positions = std::move(positions);
-    mesh.normals = std::move(normals);
-    mesh.colours = std::move(colours);
-    mesh.indices = std::move(indices);
 }
 
 engine::Mesh MeshData::toRenderMesh() const {

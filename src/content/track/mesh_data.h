@@ -12,8 +12,6 @@
 
 namespace content {
 
-class TrackMesh;
-
 // A box turned about its centre: buildings, props, barrier segments, obstacles.
 struct OrientedBox {
     glm::vec3 centre{0.0f};  // metres, world
@@ -25,7 +23,8 @@ struct OrientedBox {
     float baseHeight = 0.0f;
 };
 
-// Triangles being put together for a TrackMesh and, where they are solid, a MeshCollider.
+// Triangles being put together for the renderer's meshes and, where they are solid, a
+// MeshCollider. Nothing keeps them once those are made.
 // A triangle (a, b, c) faces along cross(b - a, c - a), which is also the front the renderer
 // draws. Uvs (one per position) feed the renderer's procedural patterns and are in metres
 // unless a maker says otherwise.
@@ -56,8 +55,6 @@ struct MeshData {
 
     // Normals from the faces, averaged over shared vertices.
     void computeNormals();
-    // Moves the data into the component (normals computed first when missing).
-    void moveInto(TrackMesh& mesh);
     std::size_t triangleCount() const { return indices.size() / 3; }
     bool empty() const { return indices.empty(); }
 

@@ -11,7 +11,6 @@
 #include "content/track/road_mesh.h"
 #include "content/track/scenery.h"
 #include "content/track/track_info.h"
-#include "content/track/track_mesh.h"
 #include "content/track/track_visuals.h"
 #include "content/track/tunnel.h"
 #include "engine/log.h"
@@ -33,14 +32,13 @@ glm::quat roadFrame(const glm::vec3& forward) {
     return engine::rotation::lookRotation(glm::vec3(forward.x, 0.0f, forward.z), kUp);
 }
 
-// `node` draws `mesh` and keeps it (TrackMesh); a build without visuals (`look` null) leaves
-// both out.
+// `node` draws `mesh` (its renderers keep the only copy); a build without visuals (`look`
+// null) leaves it out.
 void drawMesh(engine::World& world, engine::Node& node, MeshData& mesh, const engine::Material* look,
               const CellPlan& cells = {}) {
     if (!look) return;
     mesh.computeNormals();
     addTrackRenderers(world, node, mesh, *look, cells);
-    mesh.moveInto(*node.addComponent<TrackMesh>());
 }
 
 // The material to draw with, or null in a build without visuals.
@@ -297,7 +295,6 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
                 // The lamps glow only while they are lit; by day they are plain glass.
                 addTrackRenderers(world, *lamps, lampMesh, lampIntensity > 0.0f ? look.lamps : look.props);
             }
-            propMesh.moveInto(*props->addComponent<TrackMesh>());
         }
     } else {
         boxGroup(world, world.createNode("Barriers", out.root), placeBarriers(layout), "Wall_", "wall", kWallFriction,

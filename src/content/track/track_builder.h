@@ -29,8 +29,8 @@ struct TrackBuildOptions {
     TimeOfDay timeOfDay = TimeOfDay::Day;
     // Buildings, props and street furniture; tests of the ridden surface may leave them out.
     bool scenery = true;
-    // What is only seen: the meshes drawn (and their TrackMesh), the street and tunnel lamps'
-    // lights. A headless race leaves them out; the colliders, triggers and paths are the same.
+    // What is only seen: the meshes drawn, the street and tunnel lamps' lights. A headless
+    // race leaves them out; the colliders, triggers and paths are the same.
     bool visuals = true;
     // Parent of the track's root node; null: a root of the scene being built.
     engine::Node* parent = nullptr;
