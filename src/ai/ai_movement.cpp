@@ -372,7 +372,10 @@ void AI_Movement::keepClear(BikeControl& bike) {
     float steer = pathSteer_;
     if (found) {
         if (closing > 0.0f && nearest - kBikeLength < closing * kHeadway + kGapMargin) speed = -1.0f;
-        steer = std::clamp(steer + (side >= 0.0f ? -kPassSteer : kPassSteer), -1.0f, 1.0f);
+        // On the side the path turns to: passing on the outside of a bend ran riders into its
+        // outer barrier. On a straight, away from the bike ahead.
+        const bool right = pathSteer_ != 0.0f ? pathSteer_ > 0.0f : side < 0.0f;
+        steer = std::clamp(steer + (right ? kPassSteer : -kPassSteer), -1.0f, 1.0f);
     }
     bike.intent.steer = steer;
     clearSteer_ = steer;

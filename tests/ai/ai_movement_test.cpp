@@ -444,8 +444,9 @@ TEST(AiBrokenData, AResetThatWouldLeaveThePathChangesNothing) {
 }
 
 // A rider given the race's traffic brakes for a slower bike close ahead on its line and swerves
-// to pass it; a bike on the next line, behind it or far ahead changes nothing, and neither
-// does any bike for a rider without the traffic.
+// to pass it, on the side its path turns to (on a straight, away from the bike); a bike on the
+// next line, behind it or far ahead changes nothing, and neither does any bike for a rider
+// without the traffic.
 TEST(AiTraffic, ARiderWithTheTrafficKeepsClearOfTheBikeAheadOnItsLine) {
     struct Case {
         const char* what;
@@ -454,6 +455,7 @@ TEST(AiTraffic, ARiderWithTheTrafficKeepsClearOfTheBikeAheadOnItsLine) {
         float otherSpeed;
         float throttle;  // 0: as with no bike about
         float steer;     // sign
+        float pathSteer = 0.0f;  // the path's steer (negative: turning left)
     };
     const Case cases[] = {
         {"slower bike ahead, no traffic", false, {0.3f, 0.0f, 6.0f}, 20.0f, 0.0f, 0.0f},
@@ -462,6 +464,8 @@ TEST(AiTraffic, ARiderWithTheTrafficKeepsClearOfTheBikeAheadOnItsLine) {
         {"slower bike on the next line", true, {2.0f, 0.0f, 6.0f}, 20.0f, 0.0f, 0.0f},
         {"slower bike behind", true, {0.0f, 0.0f, -6.0f}, 20.0f, 0.0f, 0.0f},
         {"slower bike far ahead", true, {0.0f, 0.0f, 40.0f}, 20.0f, 0.0f, 0.0f},
+        {"slower bike ahead left of the line, the path turning left", true, {-0.3f, 0.0f, 6.0f}, 20.0f, -1.0f, -1.0f,
+         -0.3f},
     };
     const auto ride = [](const Case* c) {
         RiderFixture f(20);
@@ -476,6 +480,7 @@ TEST(AiTraffic, ARiderWithTheTrafficKeepsClearOfTheBikeAheadOnItsLine) {
         if (c) {
             otherBike->speed = c->otherSpeed;
             other->setPosition(f.rider->position() + c->other);
+            f.bike->intent.steer = c->pathSteer;  // as the last frame left it (this frame writes none)
         }
         f.frame();
         return std::pair{f.bike->intent.throttle, f.bike->intent.steer};
@@ -486,7 +491,8 @@ TEST(AiTraffic, ARiderWithTheTrafficKeepsClearOfTheBikeAheadOnItsLine) {
     for (const Case& c : cases) {
         const auto [throttle, steer] = ride(&c);
         EXPECT_EQ(throttle, c.throttle != 0.0f ? c.throttle : freeThrottle) << c.what;
-        EXPECT_EQ(steer > 0.0f ? 1.0f : steer < 0.0f ? -1.0f : 0.0f, c.steer) << c.what;
+        const float swerve = steer - c.pathSteer;
+        EXPECT_EQ(swerve > 0.0f ? 1.0f : swerve < 0.0f ? -1.0f : 0.0f, c.steer) << c.what;
     }
 }
 
