@@ -28,6 +28,7 @@ public:
         : world_(world), layout_(layout), root_(root), prefix_(std::move(prefix)) {}
 
     engine::Node* root() const { return root_; }
+    engine::World& world() const { return world_; }
     const ScreenLayout& layout() const { return layout_; }
     const WidgetLayout& at(std::string_view path) const { return layout_.at(path); }
 

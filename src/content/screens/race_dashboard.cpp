@@ -1,6 +1,7 @@
 #include "content/screens/race_dashboard.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "content/screens/layout_widgets.h"
+#include "content/screens/ui_widgets.h"
 
 namespace content {
 namespace {
@@ -32,6 +34,12 @@ std::shared_ptr<engine::Bitmap> dialPicture() {
     auto bmp = std::make_shared<engine::Bitmap>(kDialPixels, kDialPixels);
     auto& px = bmp->mutablePixels();
     const float c = 0.5f * kDialPixels, outer = c - 2.0f;
+    constexpr int kTicks = 5500 / 500 + 1;
+    std::array<glm::vec2, kTicks> tickDirections;
+    for (int k = 0; k < kTicks; ++k) {
+        const float a = needleDegrees(static_cast<float>(k * 500)) * engine::mathf::kDeg2Rad;
+        tickDirections[static_cast<std::size_t>(k)] = {std::cos(a), std::sin(a)};
+    }
     for (int y = 0; y < kDialPixels; ++y) {
         for (int x = 0; x < kDialPixels; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - c, dy = c - (static_cast<float>(y) + 0.5f);
@@ -45,8 +53,7 @@ std::shared_ptr<engine::Bitmap> dialPicture() {
             // Angles run from 175 (0 rpm) down to -90 (the stop); wrap so the sweep is continuous.
             if (angle > 175.5f) angle -= 360.0f;
             for (int rpm = 0; rpm <= 5500; rpm += 500) {
-                const float a = needleDegrees(static_cast<float>(rpm)) * engine::mathf::kDeg2Rad;
-                const glm::vec2 dir(std::cos(a), std::sin(a));
+                const glm::vec2 dir = tickDirections[static_cast<std::size_t>(rpm / 500)];
                 const float along = dx * dir.x + dy * dir.y;
                 const float across = -dx * dir.y + dy * dir.x;
                 const bool major = rpm % 1000 == 0;
@@ -95,9 +102,10 @@ Dashboard buildDashboard(engine::World& world, const ScreenLayout& raceLayout, e
         return t;
     };
 
-    b.image("BikeUI/Dashboard/Tachometer")->picture = dialPicture();
+    b.image("BikeUI/Dashboard/Tachometer")->picture = ui_widgets::shownPicture(world, kDialPixels, dialPicture);
     engine::Image* needleImage = b.fill("BikeUI/Dashboard/Tachometer/Needle");
-    b.image("BikeUI/Dashboard/Tachometer/Hub")->picture = discPicture(32);
+    b.image("BikeUI/Dashboard/Tachometer/Hub")->picture =
+        ui_widgets::shownPicture(world, 32, [] { return discPicture(32); });
     engine::Text* speedText = readOut("BikeUI/Dashboard/Tachometer/Speed");
     speedText->setText("0");
     d.unitText = readOut("BikeUI/Dashboard/Tachometer/Unit");

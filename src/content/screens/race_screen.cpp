@@ -212,7 +212,7 @@ constexpr WidgetSpec kWidgets[] = {
 void buildCountdown(LayoutBuilder& b, RaceScreen& s) {
     b.node("CountDown");
     engine::Image* backing = b.image("CountDown/Backing");
-    backing->picture = discPicture(128);
+    backing->picture = shownPicture(b.world(), 128, [] { return discPicture(128); });
     s.countDownText = b.text("CountDown/CountDownText");
     s.countDownText->setText("3");
     // The kind of race under the digits, on a strip of its own for the same reason.
@@ -373,7 +373,7 @@ void buildResultsFirstPage(LayoutBuilder& b, RaceScreen& s) {
 
     s.raceScreen1 = b.node("GameOver/Page1/RaceScreen1");
     s.screen2Circle = b.image("GameOver/Page1/RaceScreen1/Circle");
-    s.screen2Circle->picture = circlePicture();
+    s.screen2Circle->picture = shownPicture(b.world(), 128, circlePicture);
     b.text("GameOver/Page1/RaceScreen1/Caption", "results.place");
     s.racePositionScr1Text = b.text("GameOver/Page1/RaceScreen1/RacePosition");
 
@@ -396,8 +396,8 @@ void buildResultsSecondPage(LayoutBuilder& b, RaceScreen& s) {
     s.positionExtensionText = b.text("GameOver/Page2/Position/Suffix");
 
     engine::Node* starRow = b.node("GameOver/Page2/Stars");
-    auto emptyStar = starPicture(96, {90, 90, 100, 255});
-    s.starComplete = starPicture(96, {255, 210, 50, 255});
+    auto emptyStar = shownPicture(b.world(), 96, [] { return starPicture(96, {90, 90, 100, 255}); });
+    s.starComplete = shownPicture(b.world(), 96, [] { return starPicture(96, {255, 210, 50, 255}); });
     for (int i = 0; i < 3; ++i) {
         const std::string path = "GameOver/Page2/Stars/Star*";
         engine::Image* image = fill(b.node(path, starRow, "Star" + std::to_string(i + 1), i), b.at(path).colourOf(i));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "content/scenes/game_scenes.h"
 #include "engine/bitmap.h"
 #include "engine/mathf.h"
 #include "engine/node.h"
@@ -102,6 +103,13 @@ std::shared_ptr<engine::Bitmap> starPicture(int size, glm::u8vec4 colour) {
             bmp->setPixel(x, y, px);
         }
     return bmp;
+}
+
+std::shared_ptr<engine::Bitmap> shownPicture(engine::World& world, int size,
+                                             const std::function<std::shared_ptr<engine::Bitmap>()>& paint) {
+    const GameData* data = world.services().get<GameData>();
+    if (data && data->headlessRun) return std::make_shared<engine::Bitmap>(size, size);
+    return paint();
 }
 
 // "3D_Canvas": the air-time display pops when a counted jump lands.

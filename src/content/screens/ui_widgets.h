@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,5 +58,10 @@ engine::Button* button(engine::World& world, const std::string& name, engine::No
                        int fontSize = 30);
 // A five-pointed star filling a square picture, anti-aliased.
 std::shared_ptr<engine::Bitmap> starPicture(int size, glm::u8vec4 colour);
+// The square picture `paint` makes, `size` pixels wide, or one of that size left blank where
+// nobody sees the screens (a headless run, GameData::headlessRun): only the size reaches the
+// layout, and painting the race screen's dials and stars is most of building it.
+std::shared_ptr<engine::Bitmap> shownPicture(engine::World& world, int size,
+                                             const std::function<std::shared_ptr<engine::Bitmap>()>& paint);
 
 }  // namespace content::ui_widgets
