@@ -54,7 +54,9 @@ void RaceWatch::follow(Menu_Manager* m) {
     menu_.reset(m);
     begun_ = false;
     opponents_.clear();
+    watched_.clear();
     bike_.reset(nullptr);
+    progress_.reset(nullptr);
     wasCrashed_ = false;
     crashes_ = 0;
 }
@@ -84,19 +86,26 @@ void RaceWatch::afterUpdate() {
     }
     if (const auto* level = racedLevel(*m); level && opponents_.size() != level->opponents.size()) {
         opponents_.assign(level->opponents.size(), {});
+        watched_.assign(level->opponents.size(), {});
         for (std::size_t i = 0; i < opponents_.size(); ++i)
             if (const engine::Node* n = level->opponents[i].get()) opponents_[i].name = n->name();
     }
     if (const auto* level = racedLevel(*m)) {
         for (std::size_t i = 0; i < opponents_.size(); ++i) {
-            const engine::Node* n = level->opponents[i].get();
-            const AI_Movement* ai = n ? n->getComponent<AI_Movement>() : nullptr;
+            engine::Node* n = level->opponents[i].get();
+            Watched& w = watched_[i];
+            if (w.node.get() != n || !w.ai) {
+                w.node.reset(n);
+                w.ai.reset(n ? n->getComponent<AI_Movement>() : nullptr);
+                w.bike.reset(n ? n->getComponent<BikeControl>() : nullptr);
+            }
+            const AI_Movement* ai = w.ai.get();
             if (!ai) continue;
             Opponent& o = opponents_[i];
             o.crawlResets = ai->crawlResets;
             o.fallResets = ai->fallResets;
             // Crashes count while the rider races; not past its finish.
-            if (const BikeControl* b = n->getComponent<BikeControl>()) {
+            if (const BikeControl* b = w.bike.get()) {
                 if (b->crash && !o.wasCrashed && !o.completed) ++o.crashes;
                 o.wasCrashed = b->crash;
             }
@@ -110,12 +119,14 @@ void RaceWatch::afterUpdate() {
     BikeControl* bike = m->thePlayerBike.get();
     if (bike != bike_.get()) {
         bike_.reset(bike);
+        progress_.reset(nullptr);
         wasCrashed_ = false;
     }
     if (bike) {
+        if (!progress_) progress_.reset(bike->getComponent<playerPosition>());
         // Until the race's outcome is decided: a bike rolling on under the results may crash
         // into what lies past the finish.
-        const playerPosition* progress = bike->getComponent<playerPosition>();
+        const playerPosition* progress = progress_.get();
         const bool racing = !progress || !progress->outcomeDecided();
         if (bike->crash && !wasCrashed_ && racing) ++crashes_;
         wasCrashed_ = bike->crash;

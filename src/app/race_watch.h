@@ -11,8 +11,13 @@
 namespace engine {
 class World;
 }
+class AI_Movement;
 class BikeControl;
 class Menu_Manager;
+class playerPosition;
+namespace engine {
+class Node;
+}
 
 namespace app {
 
@@ -58,7 +63,16 @@ private:
     bool begun_ = false;
     double goTime_ = 0.0;
     std::vector<Opponent> opponents_;
+    // The components read of each opponent, looked up again only when its node changes: a
+    // search of a bike's components every frame cost more than the rest of the watch.
+    struct Watched {
+        engine::Weak<engine::Node> node;
+        engine::Weak<AI_Movement> ai;
+        engine::Weak<BikeControl> bike;
+    };
+    std::vector<Watched> watched_;
     engine::Weak<BikeControl> bike_;  // the player's bike whose crashes are counted
+    engine::Weak<playerPosition> progress_;  // its progress, looked up once
     bool wasCrashed_ = false;
     int crashes_ = 0;
 };

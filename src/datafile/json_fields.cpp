@@ -261,16 +261,18 @@ void FieldReader::check(bool ok, const std::string& key, const std::string& what
     errors_->fail(field(key), value + " " + what);
 }
 
+// The bounds go into the message only when it is written: a data load checks thousands.
 void FieldReader::atLeast(const std::string& key, float value, float min) {
-    check(value >= min, key, "must be at least " + formatNumber(min));
+    if (!(value >= min)) check(false, key, "must be at least " + formatNumber(min));
 }
 
 void FieldReader::above(const std::string& key, float value, float min) {
-    check(value > min, key, "must be above " + formatNumber(min));
+    if (!(value > min)) check(false, key, "must be above " + formatNumber(min));
 }
 
 void FieldReader::within(const std::string& key, float value, float min, float max) {
-    check(value >= min && value <= max, key, "is outside " + formatNumber(min) + " .. " + formatNumber(max));
+    if (!(value >= min && value <= max))
+        check(false, key, "is outside " + formatNumber(min) + " .. " + formatNumber(max));
 }
 
 void FieldReader::rejectUnknown() {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
+#include <cstdint>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -28,31 +29,73 @@ bool onSide(Side rule, int side) { return rule == Side::Both || (rule == Side::L
 
 float stretchEnd(float to, float length) { return to < 0.0f ? length : std::min(to, length); }
 
-// How far a ground point is from the track's surfaces: the least distance to a centre line
-// sample minus that sample's half width and `extra`. Negative: on them.
+// The track's surfaces on the ground plan: the centre line samples with their half widths,
+// filed in square cells so that a query reads only the samples near it (a scan of all of them
+// for each of the thousands of candidate buildings and props was most of a track's build).
 class Footprint {
 public:
     explicit Footprint(const TrackLayout& layout) {
         for (const LineSample& s : layout.samples()) {
             points_.emplace_back(s.centre.x, s.centre.z);
             halfWidths_.push_back(s.halfWidth);
+            maxHalfWidth_ = std::max(maxHalfWidth_, s.halfWidth);
         }
+        if (points_.empty()) return;
+        lo_ = hi_ = points_.front();
+        for (const glm::vec2& p : points_) {
+            lo_ = glm::min(lo_, p);
+            hi_ = glm::max(hi_, p);
+        }
+        columns_ = cellOf(hi_.x, lo_.x) + 1;
+        rows_ = cellOf(hi_.y, lo_.y) + 1;
+        std::vector<std::vector<std::uint32_t>> cells(static_cast<std::size_t>(columns_ * rows_));
+        for (std::size_t i = 0; i < points_.size(); ++i)
+            cells[cellIndex(cellOf(points_[i].x, lo_.x), cellOf(points_[i].y, lo_.y))].push_back(
+                static_cast<std::uint32_t>(i));
+        // One array of sample indices, cell by cell, in sample order within a cell.
+        cellStart_.reserve(cells.size() + 1);
+        for (const auto& cell : cells) {
+            cellStart_.push_back(static_cast<std::uint32_t>(cellSamples_.size()));
+            cellSamples_.insert(cellSamples_.end(), cell.begin(), cell.end());
+        }
+        cellStart_.push_back(static_cast<std::uint32_t>(cellSamples_.size()));
     }
-    float clearance(const glm::vec2& p, float extra) const {
-        float best = std::numeric_limits<float>::max();
-        for (std::size_t i = 0; i < points_.size(); ++i) {
-            const glm::vec2 d = p - points_[i];
-            // Cheap reject before the square root: most samples are far away.
-            const float bound = best + halfWidths_[i] + extra;
-            if (std::fabs(d.x) > bound || std::fabs(d.y) > bound) continue;
-            best = std::min(best, glm::length(d) - halfWidths_[i] - extra);
-        }
-        return best;
+
+    // Whether a ground point lies off the track's surfaces by `extra` metres or more: no
+    // centre line sample is nearer than its half width plus `extra`.
+    bool clear(const glm::vec2& p, float extra) const {
+        if (points_.empty()) return true;
+        // Samples beyond this reach cannot come that near (a metre spare for rounding).
+        const float reach = maxHalfWidth_ + std::max(extra, 0.0f) + 1.0f;
+        const int x0 = std::max(cellOf(p.x - reach, lo_.x), 0), x1 = std::min(cellOf(p.x + reach, lo_.x), columns_ - 1);
+        const int y0 = std::max(cellOf(p.y - reach, lo_.y), 0), y1 = std::min(cellOf(p.y + reach, lo_.y), rows_ - 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const std::size_t c = cellIndex(x, y);
+                for (std::uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
+                    const std::uint32_t i = cellSamples_[k];
+                    if (glm::length(p - points_[i]) - halfWidths_[i] - extra < 0.0f) return false;
+                }
+            }
+        return true;
     }
 
 private:
+    static constexpr float kCell = 16.0f;  // metres
+
+    // The cell of a coordinate, counted from `origin`; below the grid it is negative.
+    static int cellOf(float v, float origin) {
+        return static_cast<int>(std::clamp(std::floor((v - origin) / kCell), -1.0f, 1e6f));
+    }
+    std::size_t cellIndex(int x, int y) const { return static_cast<std::size_t>(y * columns_ + x); }
+
     std::vector<glm::vec2> points_;
     std::vector<float> halfWidths_;
+    float maxHalfWidth_ = 0.0f;
+    glm::vec2 lo_{0.0f}, hi_{0.0f};
+    int columns_ = 0, rows_ = 0;
+    std::vector<std::uint32_t> cellStart_;    // per cell, its first entry in cellSamples_
+    std::vector<std::uint32_t> cellSamples_;  // sample indices
 };
 
 // A ground rectangle: centre, unit axes and half extents.
@@ -110,8 +153,7 @@ void placeBuildings(const TrackLayout& layout, const Footprint& footprint, Scene
                 bool clear = true;
                 for (float a : {-1.0f, 0.0f, 1.0f})
                     for (float b : {-1.0f, 0.0f, 1.0f})
-                        clear = clear &&
-                                footprint.clearance(r.centre + r.u * (a * r.hu) + r.v * (b * r.hv), outside) >= 0.0f;
+                        clear = clear && footprint.clear(r.centre + r.u * (a * r.hu) + r.v * (b * r.hv), outside);
                 for (const Rect& other : placed) clear = clear && !overlaps(r, other);
                 if (!clear) continue;
                 placed.push_back(r);
@@ -184,7 +226,7 @@ void placeProps(const TrackLayout& layout, const Footprint& footprint, Scenery& 
                 // Off the ridden part; beyond the barrier also clear of the barrier.
                 const float extra = rule.offset > 0.0f ? t.kerbWidth + t.shoulderWidth + t.barriers.thickness + 0.3f
                                                        : t.kerbWidth + 0.3f;
-                if (footprint.clearance(p, extra) < 0.0f) continue;
+                if (!footprint.clear(p, extra)) continue;
                 out.props.push_back(makeProp(rule.kind, base, roadFrame(s.forward), -static_cast<float>(side), rng));
             }
         }
