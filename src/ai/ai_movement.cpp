@@ -353,6 +353,7 @@ void AI_Movement::keepClear(BikeControl& bike) {
     const engine::Node& self = node();
     const glm::vec3 here = self.position();
     const glm::vec3 ahead = self.forward();
+    const glm::vec3 right = self.right();
     const float mine = bike.speed / kSpeedUnit;  // m/s
     float nearest = kTrafficRange, side = 0.0f, closing = 0.0f;
     bool found = false;
@@ -361,11 +362,12 @@ void AI_Movement::keepClear(BikeControl& bike) {
         if (!o || o == &bike || !o->isActiveAndEnabled()) continue;
         const glm::vec3 at = o->node().position();
         const glm::vec3 off = at - here;
-        if (glm::dot(off, off) > kTrafficRange * kTrafficRange) continue;  // the cheap test first
-        const glm::vec3 local = self.inverseTransformPoint(at);
-        if (local.z <= 0.0f || local.z >= nearest || std::fabs(local.x) > kLaneHalfWidth) continue;
-        nearest = local.z;
-        side = local.x;
+        const float along = glm::dot(off, ahead);
+        if (along <= 0.0f || along >= nearest) continue;
+        const float across = glm::dot(off, right);
+        if (std::fabs(across) > kLaneHalfWidth) continue;
+        nearest = along;
+        side = across;
         closing = mine - o->speed / kSpeedUnit * glm::dot(o->node().forward(), ahead);
         found = true;
     }
@@ -374,8 +376,8 @@ void AI_Movement::keepClear(BikeControl& bike) {
         if (closing > 0.0f && nearest - kBikeLength < closing * kHeadway + kGapMargin) speed = -1.0f;
         // On the side the path turns to: passing on the outside of a bend ran riders into its
         // outer barrier. On a straight, away from the bike ahead.
-        const bool right = pathSteer_ != 0.0f ? pathSteer_ > 0.0f : side < 0.0f;
-        steer = std::clamp(steer + (right ? kPassSteer : -kPassSteer), -1.0f, 1.0f);
+        const bool toRight = pathSteer_ != 0.0f ? pathSteer_ > 0.0f : side < 0.0f;
+        steer = std::clamp(steer + (toRight ? kPassSteer : -kPassSteer), -1.0f, 1.0f);
     }
     bike.intent.steer = steer;
     clearSteer_ = steer;
