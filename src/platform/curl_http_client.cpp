@@ -45,15 +45,23 @@ std::string encodeHttpForm(const std::vector<HttpField>& fields) {
     return out;
 }
 
-CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(limits) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);  // reference counted by libcurl
-    multi_ = curl_multi_init();
-    // A campaign starts a burst of picture downloads; a small server should not see them all at once.
-    if (multi_)
-        curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, limits_.maxHostConnections);
+CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(limits) {}
+
+// libcurl, and the TLS library under it, start with the first request: most runs make none.
+bool CurlHttpClient::started() {
+    if (!startTried_) {
+        startTried_ = true;
+        curl_global_init(CURL_GLOBAL_DEFAULT);  // reference counted by libcurl
+        multi_ = curl_multi_init();
+        // A campaign starts a burst of picture downloads; a small server should not see them all at once.
+        if (multi_)
+            curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, limits_.maxHostConnections);
+    }
+    return multi_ != nullptr;
 }
 
 CurlHttpClient::~CurlHttpClient() {
+    if (!startTried_) return;
     for (auto& [id, t] : transfers_) {
         if (!t->easy) continue;
         curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
@@ -85,10 +93,11 @@ HttpClient::RequestId CurlHttpClient::get(const std::string& url, std::size_t ma
 
 HttpClient::RequestId CurlHttpClient::start(const std::string& url, const std::string* postBody,
                                             std::size_t maxBodyBytes) {
+    const bool ready = started();
     const std::string scheme = schemeOf(url);
     if (scheme != "http" && scheme != "https")
         return failAtOnce("refused \"" + url + "\": only http and https addresses are requested");
-    if (!multi_) return failAtOnce("the HTTP client could not start");
+    if (!ready) return failAtOnce("the HTTP client could not start");
     CURL* easy = curl_easy_init();
     if (!easy) return failAtOnce("the HTTP client could not start a transfer");
 

@@ -42,9 +42,11 @@ private:
     RequestId start(const std::string& url, const std::string* postBody, std::size_t maxBodyBytes);
     RequestId failAtOnce(std::string error);
     void finish(Transfer& t, int curlCode);
+    bool started();
 
     HttpLimits limits_;
-    void* multi_ = nullptr;  // CURLM*, kept out of the header
+    bool startTried_ = false;
+    void* multi_ = nullptr;  // CURLM*, kept out of the header; made by the first request
     std::map<RequestId, std::unique_ptr<Transfer>> transfers_;
     RequestId nextId_ = 1;
 };

@@ -425,8 +425,10 @@ std::string encodeReplay(const ReplayFile& file) {
 
     uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
     std::string packed(packedSize, '\0');
+    // The fastest level: the pose samples are floats that deflate little better at 6 (a
+    // 2-minute race: 126 KB against 119 KB) for twice the time of every race's save.
     compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(body.data()),
-              static_cast<uLong>(body.size()), 6);
+              static_cast<uLong>(body.size()), Z_BEST_SPEED);
     packed.resize(packedSize);
 
     const std::string header = headerJson(file.header).dump();
