@@ -89,8 +89,8 @@ public:
         // Nobody else will answer the rescue screen: the autopilot, or a headless run without
         // a script.
         bool answerRescue = false;
-        // --summary: the race is read while its scene is live, since a run through the menu
-        // ends after the race scene is gone.
+        // --summary: the race is read as its scene goes (RaceWatch::raceLeaving), since a run
+        // through the menu ends after the race scene is gone.
         bool keepRaceSummary = false;
     };
     // The rescue screen is answered like a player who will not watch an advert: refused after
@@ -108,7 +108,12 @@ public:
           service_(service),
           permissions_(permissions),
           timings_(timings),
-          profileLog_(profileLog) {}
+          profileLog_(profileLog) {
+        if (limits_.keepRaceSummary) watch_.raceLeaving = [this] { lastRace_ = app::runSummary(world_, watch_); };
+    }
+    ~RunControl() { watch_.raceLeaving = nullptr; }
+    RunControl(const RunControl&) = delete;
+    RunControl& operator=(const RunControl&) = delete;
 
     // Saves the store could not make are retried after each frame, never waited for; the
     // player is told once that progress is not being saved.
@@ -157,7 +162,6 @@ public:
         if (service_) service_->pump();
         if (permissions_) permissions_->pump();
         timings_.afterFrame(world_);
-        if (limits_.keepRaceSummary && watch_.menu()) lastRace_ = app::runSummary(world_, watch_);
         const std::string& scene = world_.activeScene().name();
         if (scene == "Main_Game") {
             raceSeen_ = true;

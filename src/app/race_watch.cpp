@@ -133,6 +133,10 @@ void RaceWatch::afterUpdate() {
     }
 }
 
+void RaceWatch::sceneUnloading() {
+    if (raceLeaving && menu_) raceLeaving();
+}
+
 nlohmann::ordered_json runSummary(engine::World& world, RaceWatch& watch) {
     using Json = nlohmann::ordered_json;
     Menu_Manager* m = watch.menu();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,12 @@ public:
     int crashes() const { return crashes_; }
 
     void afterUpdate() override;
+    void sceneUnloading() override;
     const char* profileName() const override { return "race_watch"; }
+
+    // Called when the watched race's scene is about to go, with the race still all there
+    // (the run's summary is kept then, not after every frame).
+    std::function<void()> raceLeaving;
 
 private:
     void follow(Menu_Manager* m);

@@ -33,7 +33,8 @@ public:
     virtual void afterUpdate() {}
     // After lateUpdate: audio listener, particles, anything that reads final poses.
     virtual void afterLateUpdate() {}
-    // A node is about to be destroyed; drop whatever refers to it.
+    // The active scene is about to be replaced by the one just built: its nodes are all still
+    // there, for a last look.
     virtual void sceneUnloading() {}
 };
 

@@ -282,6 +282,7 @@ void World::compactRegistry() {
 
 void World::activateBuiltScene() {
     // The outgoing scene says goodbye before the new one wakes.
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->sceneUnloading();
     while (active_->rootCount() > 0) destroyNow(active_->root(active_->rootCount() - 1));
     active_ = std::move(building_);
     active_->live_ = true;
