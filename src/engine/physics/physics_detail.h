@@ -97,6 +97,15 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;
 };
 bool castRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to, ClosestRay& ray);
+// btCollisionWorld::rayTest with the broadphase walked here rather than through its
+// callbacks: the same leaves in the same order as btDbvtBroadphase::rayTest (each leaf whose
+// box passes the ray's slab test; the moving set first, then the fixed one; in each tree the
+// second child first), each handed to the same narrow-phase test, so every answer is Bullet's
+// to the bit. A node whose box lies clear of the ray's own box (widened by a millimetre, far
+// more than the slab test's rounding) is dropped before the slab test: a wheel's short ray
+// crosses few of the boxes it visits. Any other broadphase: Bullet's own walk.
+void rayTestWorld(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& result);
 
 // Transform versions of node and its ancestors up to (not including) stop, folded into one
 // number; reached tells whether stop was met on the way up.

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <glm/geometric.hpp>
 
@@ -141,6 +143,61 @@ btScalar ClosestRay::addSingleResult(btCollisionWorld::LocalRayResult& r, bool n
     return r.m_hitFraction;
 }
 
+void rayTestWorld(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& result) {
+    const auto* broadphase = dynamic_cast<const btDbvtBroadphase*>(world.getBroadphase());
+    if (!broadphase) {
+        world.rayTest(from, to, result);
+        return;
+    }
+    btTransform fromPose, toPose;
+    fromPose.setIdentity();
+    fromPose.setOrigin(from);
+    toPose.setIdentity();
+    toPose.setOrigin(to);
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    for (int a = 0; a < 3; ++a) inverse[a] = dir[a] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[a];
+    unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+    const btScalar lambdaMax = dir.dot(to - from);
+    const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+    btVector3 low = from, high = from;
+    low.setMin(to);
+    high.setMax(to);
+    low -= slack;
+    high += slack;
+    thread_local std::vector<const btDbvtNode*> stack;
+    for (const btDbvt* set : {&broadphase->m_sets[0], &broadphase->m_sets[1]}) {
+        if (!set->m_root) continue;
+        stack.clear();
+        stack.push_back(set->m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            const btVector3& mins = node->volume.Mins();
+            const btVector3& maxs = node->volume.Maxs();
+            if (mins.x() > high.x() || maxs.x() < low.x() || mins.y() > high.y() || maxs.y() < low.y() ||
+                mins.z() > high.z() || maxs.z() < low.z())
+                continue;
+            const btVector3 bounds[2] = {mins, maxs};
+            btScalar tmin = 1.0f;
+            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            if (result.m_closestHitFraction == btScalar(0)) continue;
+            auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (result.needsCollision(object->getBroadphaseHandle()))
+                btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                                object->getWorldTransform(), result);
+        }
+    }
+}
+
 bool castRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to, ClosestRay& ray) {
     // GJK ray casts against convex shapes are exact to well under a millimetre; the
     // sub-simplex default is off by millimetres on boxes, which a stiff suspension feels.
@@ -148,7 +205,7 @@ bool castRay(const btCollisionWorld& world, const btVector3& from, const btVecto
     ray.m_closestHitFraction = 1.0f;
     ray.m_collisionObject = nullptr;
     ray.collider = nullptr;
-    world.rayTest(from, to, ray);
+    rayTestWorld(world, from, to, ray);
     return ray.hasHit() && ray.collider;
 }
 
@@ -192,7 +249,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const glm::vec3& origin, const 
     ray.length = length;
     ray.from = toBt(origin);
     ray.to = toBt(origin + unit * length);
-    state_->dynamics.rayTest(ray.from, ray.to, ray);
+    rayTestWorld(state_->dynamics, ray.from, ray.to, ray);
     // Nearest first, one hit per collider (a mesh may report several triangles).
     std::sort(hits.begin(), hits.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
