@@ -2,12 +2,20 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "engine/frame_profile.h"
 #include "engine/world.h"
 
 namespace app {
 namespace {
+
+// Processor seconds of the whole process (every thread: a software rasteriser's too).
+double processCpuSeconds() {
+    timespec ts{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts) != 0) return 0.0;
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 void appendPhases(std::string& out, const char* key, const engine::FrameProfile& profile) {
     out += ",\"";
@@ -35,6 +43,7 @@ FrameProfileLog::~FrameProfileLog() { close(); }
 std::string FrameProfileLog::open(const std::string& path) {
     path_ = path;
     opened_ = std::chrono::steady_clock::now();
+    cpuAtOpen_ = processCpuSeconds();
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_) return "--profile " + path + ": cannot be written (" + std::strerror(errno) + ")";
     return {};
@@ -42,10 +51,11 @@ std::string FrameProfileLog::open(const std::string& path) {
 
 void FrameProfileLog::afterFrame() {
     if (!file_) return;
-    char head[128];
+    char head[160];
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_).count();
-    std::snprintf(head, sizeof head, "{\"frame\":%ld,\"t\":%.4f,\"wall\":%.4f",
-                  static_cast<long>(world_.time().frameCount()), world_.time().time(), wall);
+    std::snprintf(head, sizeof head, "{\"frame\":%ld,\"t\":%.4f,\"wall\":%.4f,\"cpu\":%.4f",
+                  static_cast<long>(world_.time().frameCount()), world_.time().time(), wall,
+                  processCpuSeconds() - cpuAtOpen_);
     std::string line = head;
     appendPhases(line, "tick", world_.profile());
     if (render_) appendPhases(line, "render", *render_);

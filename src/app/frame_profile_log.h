@@ -12,10 +12,12 @@ class World;
 namespace app {
 
 // --profile: one JSON line per frame with the time of each of its phases, in microseconds:
-//   {"frame":12,"t":0.2000,"wall":0.9512,"tick":{"starts":0.4,"fixed_update":3.1,"physics_step.physics":40.2,...},
+//   {"frame":12,"t":0.2000,"wall":0.9512,"cpu":2.7100,"tick":{"starts":0.4,"fixed_update":3.1,"physics_step.physics":40.2,...},
 //    "render":{"lights":2.0,"gather":30.5,...}}
 // "t" is game time, "wall" the real seconds since the file was opened (after the frame was
-// handed to the window, so successive lines differ by the real frame length); "tick" holds World::tick's phases (the systems' parts as "moment.system"), "render" the
+// handed to the window, so successive lines differ by the real frame length), "cpu" the
+// processor seconds all the process's threads spent since then (a software rasteriser's
+// threads included: on a shared machine it wanders far less than "wall"); "tick" holds World::tick's phases (the systems' parts as "moment.system"), "render" the
 // renderer's passes (a window run only; they time the issuing of the work, not the GPU).
 class FrameProfileLog {
 public:
@@ -39,6 +41,7 @@ private:
     std::string path_;
     std::string error_;
     std::chrono::steady_clock::time_point opened_;
+    double cpuAtOpen_ = 0.0;
 };
 
 }  // namespace app
