@@ -84,31 +84,9 @@ struct LightSet {
 // Beyond this margin (metres) a whole mesh is surely past the fog's end.
 constexpr float kFogMargin = 0.05f;
 
+using render_detail::LightBlock;
 using render_detail::PixelRect;
-
-PixelRect intersect(const PixelRect& a, const PixelRect& b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
-
-// The pixels a world sphere can cover (with a pixel to spare); the whole frame when it
-// reaches behind the camera.
-PixelRect screenRect(const glm::vec3& c, float r, const glm::mat4& viewProj, glm::ivec2 size) {
-    const PixelRect all{0, 0, size.x, size.y};
-    glm::vec2 lo(1e9f), hi(-1e9f);
-    for (int i = 0; i < 8; ++i) {
-        const glm::vec3 corner = c + r * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
-        const glm::vec4 clip = viewProj * glm::vec4(corner, 1.0f);
-        if (clip.w < 1e-3f) return all;
-        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        lo = glm::min(lo, ndc);
-        hi = glm::max(hi, ndc);
-    }
-    const glm::vec2 s(size);
-    const glm::vec2 a = glm::clamp((lo * 0.5f + 0.5f) * s - 1.0f, glm::vec2(0.0f), s);
-    const glm::vec2 b = glm::clamp((hi * 0.5f + 0.5f) * s + 1.0f, glm::vec2(0.0f), s);
-    return {static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)), static_cast<int>(std::ceil(b.x)),
-            static_cast<int>(std::ceil(b.y))};
-}
+using render_detail::WorldBox;
 
 // Whether any of a mesh's bounding sphere lies in the sun's orthographic box (its clip space, with
 // a margin), where the shadow lookup can answer something else than lit.
@@ -123,69 +101,6 @@ bool insideShadowBox(const Draw& d, const glm::mat4& lightViewProj) {
     constexpr float kMargin = 0.01f;
     return std::abs(c.x) < 1.0f + reach.x + kMargin && std::abs(c.y) < 1.0f + reach.y + kMargin &&
            c.z < 1.0f + reach.z + kMargin;
-}
-
-// A scissored part of a mesh's pixels and the lights (bits of the mesh's reaching list) drawn there.
-struct LightBlock {
-    PixelRect rect;
-    std::uint32_t lights = 0;
-};
-
-// Cutting pays when the lights reach a small share of a large mesh's pixels.
-constexpr long kSplitMinPixels = 128 * 128;
-constexpr std::size_t kMaxLightBlocks = 16;
-constexpr std::size_t kMaxSplitLights = 32;
-
-bool worthSplitting(const PixelRect& mesh, const std::vector<PixelRect>& reach) {
-    if (mesh.area() < kSplitMinPixels || reach.size() > kMaxSplitLights) return false;
-    long lit = 0;
-    for (const PixelRect& r : reach) lit += r.area();
-    return lit * 4 < mesh.area() * 3;
-}
-
-// The mesh's rectangle cut along every light rectangle's edges, neighbours with the same lights
-// merged: first along each band, then bands whose blocks match. Empty when it would need more
-// than kMaxLightBlocks draws.
-std::vector<LightBlock> lightBlocks(const PixelRect& mesh, const std::vector<PixelRect>& reach) {
-    std::vector<int> xs{mesh.x0, mesh.x1}, ys{mesh.y0, mesh.y1};
-    for (const PixelRect& r : reach) {
-        xs.insert(xs.end(), {r.x0, r.x1});
-        ys.insert(ys.end(), {r.y0, r.y1});
-    }
-    for (std::vector<int>* edges : {&xs, &ys}) {
-        std::sort(edges->begin(), edges->end());
-        edges->erase(std::unique(edges->begin(), edges->end()), edges->end());
-    }
-    std::vector<LightBlock> blocks;
-    std::size_t bandStart = 0, bandCount = 0;  // the previous band's blocks
-    for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
-        std::vector<LightBlock> band;
-        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
-            const PixelRect cell{xs[i], ys[j], xs[i + 1], ys[j + 1]};
-            std::uint32_t bits = 0;
-            for (std::size_t k = 0; k < reach.size(); ++k)
-                if (reach[k].contains(cell)) bits |= 1u << k;
-            if (!band.empty() && band.back().lights == bits)
-                band.back().rect.x1 = cell.x1;
-            else
-                band.push_back({cell, bits});
-        }
-        const bool sameAsAbove =
-            bandCount == band.size() && std::equal(band.begin(), band.end(), blocks.begin() + bandStart,
-                                                   [](const LightBlock& a, const LightBlock& b) {
-                                                       return a.lights == b.lights && a.rect.x0 == b.rect.x0 &&
-                                                              a.rect.x1 == b.rect.x1;
-                                                   });
-        if (sameAsAbove) {
-            for (std::size_t k = 0; k < bandCount; ++k) blocks[bandStart + k].rect.y1 = ys[j + 1];
-            continue;
-        }
-        bandStart = blocks.size();
-        bandCount = band.size();
-        blocks.insert(blocks.end(), band.begin(), band.end());
-        if (blocks.size() > kMaxLightBlocks) return {};
-    }
-    return blocks;
 }
 
 // A draw distance short of the scene's own: the fog must be thick before the far plane cuts
@@ -227,6 +142,8 @@ FrameView Renderer::Impl::beginView(World& world, const RendererSettings& settin
     v.viewProj = v.proj * v.view;
     v.camPos = cam.node().position();
     v.camForward = cam.node().forward();
+    // A hair short of the near plane, so rounding never leaves a drawn pixel out of a rectangle.
+    v.nearW = std::max(cam.nearClip, 1e-4f) * 0.99f;
     v.frustum = Frustum(v.viewProj);
     v.post = settings.postFilters && (cam.blur || cam.depthOfField || (cam.grayscale && cam.grayscaleAmount > 0.0f));
     v.direct = direct;
@@ -415,17 +332,21 @@ void Renderer::Impl::drawLit(const Draw& d, const FrameView& v) {
     // pixel either, but doubles the variants and their memory for little.)
     if (v.env.fogMode == FogMode::Linear && !m.transparent && d.distance - d.radius > v.env.fogEnd + kFogMargin)
         variant.fogOnly = true;
-    const PixelRect meshRect = screenRect(d.center, d.radius, v.viewProj, v.size);
+    const WorldBox box{d.center, d.halfAxes};
+    const PixelRect meshRect = screenRect(box, v.viewProj, v.size, v.nearW);
     if (meshRect.empty()) return;  // wholly off the picture
 
-    // The local lights whose reach touches the mesh, strongest first, each with the pixels it
-    // can reach; a light reaching none of the mesh's pixels costs it nothing.
+    // The local lights whose reach touches the mesh's box, strongest first, each with the
+    // pixels where its reach and the box overlap; a light reaching none of the mesh's pixels
+    // costs it nothing.
     std::vector<const FrameLight*> reaching;
     std::vector<PixelRect> reach;
     if (!m.unlit && !variant.fogOnly) {
         for (const auto& [score, l] : v.locals) {
             if (glm::distance(l.reachCenter, d.center) > l.reachRadius + d.radius) continue;
-            const PixelRect r = intersect(screenRect(l.reachCenter, l.reachRadius, v.viewProj, v.size), meshRect);
+            if (!sphereTouchesBox(l.reachCenter, l.reachRadius, box)) continue;
+            const PixelRect r = intersect(
+                screenRect(reachWithin(l.reachCenter, l.reachRadius, box), v.viewProj, v.size, v.nearW), meshRect);
             if (r.empty()) continue;
             reaching.push_back(&l);
             reach.push_back(r);
@@ -436,7 +357,7 @@ void Renderer::Impl::drawLit(const Draw& d, const FrameView& v) {
     // with only the lights that reach it. Each pixel is still drawn once, and where a light
     // is left out its term would have been exactly zero.
     std::vector<LightBlock> blocks;
-    if (!reaching.empty() && worthSplitting(meshRect, reach)) blocks = lightBlocks(meshRect, reach);
+    if (!reaching.empty()) blocks = lightBlocks(meshRect, reach, shaders::kMaxLightsPerDraw);
     if (blocks.empty()) {
         drawLitOnce(*gpu, d, v, variant, reaching);
         return;

@@ -16,6 +16,7 @@
 #include "engine/render/environment.h"
 #include "engine/render/frustum.h"
 #include "engine/render/gl_program.h"
+#include "engine/render/light_reach.h"
 #include "engine/render/lit_programs.h"
 #include "engine/render/mesh_cache.h"
 #include "engine/render/render_target.h"
@@ -52,15 +53,6 @@ struct Draw {
     float distance;  // from the camera to the centre
 };
 
-// A block of the frame's pixels, [x0, x1) x [y0, y1), rows counted from the bottom as GL does.
-struct PixelRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x0 >= x1 || y0 >= y1; }
-    long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
-    bool contains(const PixelRect& o) const { return o.x0 >= x0 && o.x1 <= x1 && o.y0 >= y0 && o.y1 <= y1; }
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
-
 // What one frame sees through the main camera, filled in pass by pass.
 struct FrameView {
     Camera* camera = nullptr;
@@ -69,6 +61,7 @@ struct FrameView {
     glm::mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
     float far = 1000.0f;  // the far plane: the camera's, or the draw distance when nearer
     glm::vec3 camPos{0.0f}, camForward{0.0f, 0.0f, 1.0f};
+    float nearW = 0.1f;  // clip w of the near plane: nothing nearer is drawn
     Frustum frustum{glm::mat4(1.0f)};
     // Lights: the sun, and local lights strongest first.
     const Light* sun = nullptr;
