@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/render/lit_programs.h"
+#include "engine/render/shader_sources.h"
 #include "window_fixture.h"
 
 namespace {
@@ -22,12 +23,21 @@ TEST_F(WindowTest, EveryLitShaderVariantBuilds) {
                 v.fog = static_cast<FogMode>(fog);
                 v.unlit = flags & 1;
                 v.shadows = flags & 2;
-                v.lights = flags & 4;
+                v.lights = flags & 4 ? shaders::kMaxLightsPerDraw : 0;
                 v.twoSided = flags & 8;
                 v.fogOnly = flags & 16;
                 if (!seen.insert(v.key()).second) continue;
                 EXPECT_EQ(programs.build(v, host->gles()), "") << v.defines();
             }
+    // Each number of lights is its own program; the one to four light variants of one surface.
+    for (int lights = 1; lights <= shaders::kMaxLightsPerDraw; ++lights) {
+        LitVariant v;
+        v.pattern = ProceduralTexture::BuildingWindows;
+        v.fog = FogMode::Linear;
+        v.lights = lights;
+        if (!seen.insert(v.key()).second) continue;
+        EXPECT_EQ(programs.build(v, host->gles()), "") << v.defines();
+    }
     EXPECT_EQ(programs.size(), seen.size());
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/lit_programs.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "engine/render/shader_sources.h"
 
@@ -9,7 +11,7 @@ namespace {
 
 // An unlit surface has no use for lights or the shadow map.
 LitVariant normalised(LitVariant v) {
-    v.lights = v.lights && !v.unlit;
+    v.lights = v.unlit ? 0 : std::clamp(v.lights, 0, shaders::kMaxLightsPerDraw);
     v.shadows = v.shadows && !v.unlit;
     if (v.fogOnly) v = LitVariant{.fogOnly = true};  // nothing else shows through
     return v;
@@ -21,14 +23,14 @@ std::uint32_t LitVariant::key() const {
     const LitVariant v = normalised(*this);
     return static_cast<std::uint32_t>(v.pattern) | static_cast<std::uint32_t>(v.unlit) << 8 |
            static_cast<std::uint32_t>(v.shadows) << 9 | static_cast<std::uint32_t>(v.twoSided) << 10 |
-           static_cast<std::uint32_t>(v.lights) << 11 | static_cast<std::uint32_t>(v.fogOnly) << 12 |
+           static_cast<std::uint32_t>(v.lights) << 13 | static_cast<std::uint32_t>(v.fogOnly) << 12 |
            static_cast<std::uint32_t>(v.fog) << 16;
 }
 
 std::string LitVariant::defines() const {
     const LitVariant v = normalised(*this);
     return log::concat("#define PATTERN ", static_cast<int>(v.pattern), "\n#define UNLIT ", v.unlit ? 1 : 0,
-                       "\n#define SHADOWS ", v.shadows ? 1 : 0, "\n#define LIGHTS ", v.lights ? 1 : 0, "\n#define FOG ",
+                       "\n#define SHADOWS ", v.shadows ? 1 : 0, "\n#define LIGHTS ", v.lights, "\n#define FOG ",
                        static_cast<int>(v.fog), "\n#define FOG_ONLY ", v.fogOnly ? 1 : 0, "\n#define TWO_SIDED ",
                        v.twoSided ? 1 : 0, "\n");
 }

@@ -17,7 +17,7 @@ struct LitVariant {
     ProceduralTexture pattern = ProceduralTexture::None;
     bool unlit = false;
     bool shadows = false;  // samples the sun's shadow map
-    bool lights = false;   // point and spot lights (up to shaders::kMaxLightsPerDraw, counted by a uniform)
+    int lights = 0;        // point and spot lights, 0 to shaders::kMaxLightsPerDraw
     FogMode fog = FogMode::None;
     bool fogOnly = false;  // the whole mesh lies beyond the linear fog's end: every pixel is the fog colour
     bool twoSided = false;

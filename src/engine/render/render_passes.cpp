@@ -73,7 +73,6 @@ struct LightSet {
         ++count;
     }
     void upload(GlProgram& p) const {
-        p.set("uLightCount", count);
         p.set("uLightPosRange", posRange, count);
         p.set("uLightColor", color, count);
         p.set("uLightSpot", spot, count);
@@ -294,7 +293,7 @@ void Renderer::Impl::drawLitOnce(const GpuMesh& gpu, const Draw& d, const FrameV
     LightSet set;
     for (const FrameLight* l : lights)
         if (set.count < shaders::kMaxLightsPerDraw) set.add(*l);
-    variant.lights = set.count > 0;
+    variant.lights = set.count;
     GlProgram* p = useLit(variant, v);
     if (!p) return;
     p->set("uModel", d.model);

@@ -32,7 +32,7 @@ bool Renderer::Impl::build(std::string& error) {
     LitVariant richest;
     richest.pattern = ProceduralTexture::BuildingWindows;
     richest.shadows = true;
-    richest.lights = true;
+    richest.lights = shaders::kMaxLightsPerDraw;
     richest.fog = FogMode::Linear;
     richest.twoSided = true;
     LitVariant plainest;

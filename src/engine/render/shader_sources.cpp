@@ -8,7 +8,7 @@ namespace engine::shaders {
 //   PATTERN    ProceduralTexture as a number (0 none .. 5 asphalt)
 //   UNLIT      1: colour as is, no light or shadow
 //   SHADOWS    1: the sun's shadow map is sampled
-//   LIGHTS     1: up to 4 point and spot lights, uLightCount of them
+//   LIGHTS     the number of point and spot lights, 0 to 4
 //   FOG        FogMode as a number (0 none, 1 linear, 2 exponential)
 //   FOG_ONLY   1: the mesh lies wholly beyond the linear fog's end, so its pixels are the fog
 //              colour whatever the surface (the renderer picks it per draw)
@@ -77,10 +77,9 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 
 #if LIGHTS
-uniform int uLightCount;
-uniform vec4 uLightPosRange[4];  // xyz position, w range
-uniform vec4 uLightColor[4];     // rgb colour * intensity
-uniform vec4 uLightSpot[4];      // xyz direction, w cos of the half-angle (-2 for a point light)
+uniform vec4 uLightPosRange[LIGHTS];  // xyz position, w range
+uniform vec4 uLightColor[LIGHTS];     // rgb colour * intensity
+uniform vec4 uLightSpot[LIGHTS];      // xyz direction, w cos of the half-angle (-2 for a point light)
 #endif
 
 uniform vec3 uFogColor;
@@ -151,22 +150,30 @@ float sunShadow(vec3 n) {
 #endif
 
 #if LIGHTS
+// One light's share. For a point light the cone's smoothstep is exactly 1 (its w is -2).
+vec3 localLight(vec4 posRange, vec3 colour, vec4 spot, vec3 n) {
+    vec3 toLight = posRange.xyz - vWorldPos;
+    float dist = length(toLight);
+    vec3 ld = toLight / max(dist, 1e-4);
+    float r = clamp(dist / posRange.w, 0.0, 1.0);
+    float atten = (1.0 - r * r) * (1.0 - r * r) / (1.0 + dist * dist * 0.02);
+    atten *= smoothstep(spot.w, mix(spot.w, 1.0, 0.25), dot(-ld, spot.xyz));
+    return colour * max(dot(n, ld), 0.0) * atten;
+}
+
+// Written out LIGHTS times rather than looped: a software rasteriser runs a loop's body with
+// masks and keeps its values in memory, which made a pixel with one light cost as much as four.
 vec3 localLights(vec3 n) {
-    vec3 sum = vec3(0.0);
-    // A loop ends when every pixel of the batch has left it, so only uLightCount lights cost.
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uLightCount) break;
-        vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
-        float dist = length(toLight);
-        vec3 ld = toLight / max(dist, 1e-4);
-        float r = clamp(dist / uLightPosRange[i].w, 0.0, 1.0);
-        float atten = (1.0 - r * r) * (1.0 - r * r) / (1.0 + dist * dist * 0.02);
-        if (uLightSpot[i].w > -1.5) {
-            float c = dot(-ld, uLightSpot[i].xyz);
-            atten *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.25), c);
-        }
-        sum += uLightColor[i].rgb * max(dot(n, ld), 0.0) * atten;
-    }
+    vec3 sum = localLight(uLightPosRange[0], uLightColor[0].rgb, uLightSpot[0], n);
+#if LIGHTS > 1
+    sum += localLight(uLightPosRange[1], uLightColor[1].rgb, uLightSpot[1], n);
+#endif
+#if LIGHTS > 2
+    sum += localLight(uLightPosRange[2], uLightColor[2].rgb, uLightSpot[2], n);
+#endif
+#if LIGHTS > 3
+    sum += localLight(uLightPosRange[3], uLightColor[3].rgb, uLightSpot[3], n);
+#endif
     return sum;
 }
 #endif
