@@ -449,14 +449,21 @@ BikeGeometry bikeGeometry(const BikeEntry& entry) {
 
 void addBikeVisuals(engine::World& world, const BikeNodes& nodes, const BikeEntry& entry, const BikeGeometry& g) {
     const BikeLook& look = entry.look;
-    mf::MeshBuilder body, tailLamp, bodyLamp, bars, barsLamp;
-    bodyMesh(body, tailLamp, bodyLamp, g, look);
-    barsMesh(bars, barsLamp, g, look);
-    meshChild(world, nodes.mainBody, "Body", body, paint());
-    engine::Node* tail = meshChild(world, nodes.mainBody, "TailLamp", tailLamp, lamp());
-    if (bodyLamp.mesh().vertexCount() > 0) meshChild(world, nodes.mainBody, "Headlamp", bodyLamp, lamp());
-    meshChild(world, nodes.handlebar, "Bars", bars, paint());
-    if (barsLamp.mesh().vertexCount() > 0) meshChild(world, nodes.handlebar, "Headlamp", barsLamp, lamp());
+    // A headless race draws nothing: its bikes keep the steering node the front wheel turns
+    // on, not the meshes (nor the rear shock's aim, which only moves a mesh).
+    const GameData* data = world.services().get<GameData>();
+    const bool drawn = !(data && data->headlessRun);
+    engine::Node* tail = nullptr;
+    if (drawn) {
+        mf::MeshBuilder body, tailLamp, bodyLamp, bars, barsLamp;
+        bodyMesh(body, tailLamp, bodyLamp, g, look);
+        barsMesh(bars, barsLamp, g, look);
+        meshChild(world, nodes.mainBody, "Body", body, paint());
+        tail = meshChild(world, nodes.mainBody, "TailLamp", tailLamp, lamp());
+        if (bodyLamp.mesh().vertexCount() > 0) meshChild(world, nodes.mainBody, "Headlamp", bodyLamp, lamp());
+        meshChild(world, nodes.handlebar, "Bars", bars, paint());
+        if (barsLamp.mesh().vertexCount() > 0) meshChild(world, nodes.handlebar, "Headlamp", barsLamp, lamp());
+    }
 
     // The front wheel, its fork sliders and fender turn with the steering on a node of their
     // own between the axle (which follows the suspension) and the spinning wheel.
@@ -468,6 +475,7 @@ void addBikeVisuals(engine::World& world, const BikeNodes& nodes, const BikeEntr
         turn->steer = steer;
         turn->rake = g.rake;
     }
+    if (!drawn) return;
     {
         mf::MeshBuilder fork;
         const glm::vec3 axle(0.0f, g.axleHeight, g.halfWheelbase);

@@ -59,7 +59,8 @@ struct BikeNodes {
 // When the world's GameData says the race is seen and heard (not headless), the bike also
 // gets its effects (docs/bike-effects.md): a BikeEffectsRig that dresses it when it wakes,
 // and on a cruiser the police lamps ("PoliceBar", "PoliceRed", "PoliceBlue", a "Siren") with
-// their PoliceLights. Headless bikes get none of it; the effects never change the ride.
+// their PoliceLights. Headless bikes get none of it, nor any mesh: only the "SteerFront" node
+// and its FrontWheelSteer; neither the effects nor the meshes change the ride.
 void addBikeVisuals(engine::World& world, const BikeNodes& nodes, const BikeEntry& entry, const BikeGeometry& g);
 
 }  // namespace content
