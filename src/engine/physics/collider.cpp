@@ -152,6 +152,30 @@ std::unique_ptr<btCollisionShape> MeshCollider::buildShape(const glm::vec3& scal
     part.m_vertexType = PHY_FLOAT;
     meshInterface_ = std::make_unique<btTriangleIndexVertexArray>();
     meshInterface_->addIndexedMesh(part, PHY_INTEGER);
+    // The shape's bounds, handed over so it need not find them with six walks over every
+    // triangle. Found as that walk does (the first vertex of the furthest along each axis,
+    // triangle by triangle; the margin of a new mesh shape is 0), so they are the same bits.
+    btVector3 lo(0, 0, 0), hi(0, 0, 0);
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const btScalar sign : {btScalar(1), btScalar(-1)}) {
+            btVector3 direction(0, 0, 0);
+            direction[axis] = sign;
+            btScalar best = btScalar(-BT_LARGE_FLOAT);
+            btVector3 support(0, 0, 0);
+            for (std::int32_t index : triangleIndices_) {
+                const btVector3 v(scaledVertices_[3 * static_cast<std::size_t>(index)],
+                                  scaledVertices_[3 * static_cast<std::size_t>(index) + 1],
+                                  scaledVertices_[3 * static_cast<std::size_t>(index) + 2]);
+                const btScalar d = direction.dot(v);
+                if (d > best) {
+                    best = d;
+                    support = v;
+                }
+            }
+            (sign > 0 ? hi : lo)[axis] = support[axis];
+        }
+    }
+    meshInterface_->setPremadeAabb(lo, hi);
     auto shape = std::make_unique<btBvhTriangleMeshShape>(meshInterface_.get(), true);
     edgeInfo_ = std::make_unique<btTriangleInfoMap>();
     btGenerateInternalEdgeInfo(shape.get(), edgeInfo_.get());
