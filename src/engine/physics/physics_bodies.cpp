@@ -383,8 +383,8 @@ void WorldState::stopTunnelling() {
         TunnelSweep sweep(&rb, from, end);
         sweep.m_collisionFilterGroup = b->filterGroup_;
         sweep.m_collisionFilterMask = maskFor(b->filterGroup_);
-        dynamics.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                                 btTransform(btQuaternion::getIdentity(), end), sweep);
+        sweepTestWorld(dynamics, sphere, btTransform(btQuaternion::getIdentity(), from),
+                       btTransform(btQuaternion::getIdentity(), end), sweep);
         if (!sweep.hasHit() || sweep.m_closestHitFraction >= 1.0f) continue;
         const btVector3 n = sweep.m_hitNormalWorld.normalized();
         const btScalar depth = reach(n) - (to - sweep.m_hitPointWorld).dot(n);  // box beyond the surface

@@ -106,6 +106,9 @@ bool castRay(const btCollisionWorld& world, const btVector3& from, const btVecto
 // crosses few of the boxes it visits. Any other broadphase: Bullet's own walk.
 void rayTestWorld(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                   btCollisionWorld::RayResultCallback& result);
+// btCollisionWorld::convexSweepTest (no allowed penetration) walked the same way.
+void sweepTestWorld(const btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                    const btTransform& to, btCollisionWorld::ConvexResultCallback& result);
 
 // Transform versions of node and its ancestors up to (not including) stop, folded into one
 // number; reached tells whether stop was met on the way up.

@@ -143,6 +143,57 @@ btScalar ClosestRay::addSingleResult(btCollisionWorld::LocalRayResult& r, bool n
     return r.m_hitFraction;
 }
 
+namespace {
+
+// Bullet's walk of both broadphase trees for a ray from `from` to `to` whose nodes are widened
+// by the box [boxLow, boxHigh] around the ray (zero for a ray; a swept shape's box for a
+// sweep): every leaf whose widened box passes the slab test, in Bullet's order, goes to
+// `visit`. Nodes clear of the swept box (plus a millimetre) are skipped before the slab test.
+template <class Visit>
+void walkBroadphase(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+                    const btVector3& inverse, const unsigned int signs[3], btScalar lambdaMax, const btVector3& boxLow,
+                    const btVector3& boxHigh, Visit&& visit) {
+    const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+    btVector3 low = from, high = from;
+    low.setMin(to);
+    high.setMax(to);
+    low += boxLow - slack;
+    high += boxHigh + slack;
+    thread_local std::vector<const btDbvtNode*> stack;
+    unsigned int sign[3] = {signs[0], signs[1], signs[2]};
+    for (const btDbvt* set : {&broadphase.m_sets[0], &broadphase.m_sets[1]}) {
+        if (!set->m_root) continue;
+        stack.clear();
+        stack.push_back(set->m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            const btVector3& mins = node->volume.Mins();
+            const btVector3& maxs = node->volume.Maxs();
+            if (mins.x() > high.x() || maxs.x() < low.x() || mins.y() > high.y() || maxs.y() < low.y() ||
+                mins.z() > high.z() || maxs.z() < low.z())
+                continue;
+            const btVector3 bounds[2] = {mins - boxHigh, maxs - boxLow};
+            btScalar tmin = 1.0f;
+            if (!btRayAabb2(from, inverse, sign, bounds, tmin, 0.0f, lambdaMax)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            visit(static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
+        }
+    }
+}
+
+btVector3 inverseOf(const btVector3& dir) {
+    btVector3 inverse;
+    for (int a = 0; a < 3; ++a) inverse[a] = dir[a] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[a];
+    return inverse;
+}
+
+}  // namespace
+
 void rayTestWorld(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                   btCollisionWorld::RayResultCallback& result) {
     const auto* broadphase = dynamic_cast<const btDbvtBroadphase*>(world.getBroadphase());
@@ -157,45 +208,40 @@ void rayTestWorld(const btCollisionWorld& world, const btVector3& from, const bt
     toPose.setOrigin(to);
     btVector3 dir = to - from;
     dir.normalize();
-    btVector3 inverse;
-    for (int a = 0; a < 3; ++a) inverse[a] = dir[a] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[a];
-    unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
-    const btScalar lambdaMax = dir.dot(to - from);
-    const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
-    btVector3 low = from, high = from;
-    low.setMin(to);
-    high.setMax(to);
-    low -= slack;
-    high += slack;
-    thread_local std::vector<const btDbvtNode*> stack;
-    for (const btDbvt* set : {&broadphase->m_sets[0], &broadphase->m_sets[1]}) {
-        if (!set->m_root) continue;
-        stack.clear();
-        stack.push_back(set->m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* node = stack.back();
-            stack.pop_back();
-            const btVector3& mins = node->volume.Mins();
-            const btVector3& maxs = node->volume.Maxs();
-            if (mins.x() > high.x() || maxs.x() < low.x() || mins.y() > high.y() || maxs.y() < low.y() ||
-                mins.z() > high.z() || maxs.z() < low.z())
-                continue;
-            const btVector3 bounds[2] = {mins, maxs};
-            btScalar tmin = 1.0f;
-            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
-            if (node->isinternal()) {
-                stack.push_back(node->childs[0]);
-                stack.push_back(node->childs[1]);
-                continue;
-            }
-            if (result.m_closestHitFraction == btScalar(0)) continue;
-            auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
-            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (result.needsCollision(object->getBroadphaseHandle()))
-                btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
-                                                object->getWorldTransform(), result);
-        }
+    const btVector3 inverse = inverseOf(dir);
+    const unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+    const btVector3 zero(0, 0, 0);
+    walkBroadphase(*broadphase, from, to, inverse, signs, dir.dot(to - from), zero, zero, [&](btCollisionObject* o) {
+        if (result.m_closestHitFraction == btScalar(0) || !result.needsCollision(o->getBroadphaseHandle())) return;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), result);
+    });
+}
+
+void sweepTestWorld(const btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                    const btTransform& to, btCollisionWorld::ConvexResultCallback& result) {
+    const auto* broadphase = dynamic_cast<const btDbvtBroadphase*>(world.getBroadphase());
+    if (!broadphase) {
+        world.convexSweepTest(&shape, from, to, result);
+        return;
     }
+    // The shape's box over its turn, as Bullet's sweep takes it.
+    btVector3 linear, angular, boxLow, boxHigh;
+    btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+    btTransform turn;
+    turn.setIdentity();
+    turn.setRotation(from.getRotation());
+    shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1.0f, boxLow, boxHigh);
+    const btVector3 motion = to.getOrigin() - from.getOrigin();
+    const btVector3 dir = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
+    const btVector3 inverse = inverseOf(dir);
+    const unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+    walkBroadphase(*broadphase, from.getOrigin(), to.getOrigin(), inverse, signs, dir.dot(motion), boxLow, boxHigh,
+                   [&](btCollisionObject* o) {
+                       if (result.m_closestHitFraction == btScalar(0) || !result.needsCollision(o->getBroadphaseHandle()))
+                           return;
+                       btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(),
+                                                           o->getWorldTransform(), result, 0.0f);
+                   });
 }
 
 bool castRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to, ClosestRay& ray) {
@@ -272,7 +318,7 @@ bool PhysicsWorld::sphereCast(const glm::vec3& origin, float radius, const glm::
     sweep.length = length;
     const btTransform from(btQuaternion::getIdentity(), toBt(origin));
     const btTransform to(btQuaternion::getIdentity(), toBt(origin + unit * length));
-    state_->dynamics.convexSweepTest(&sphere, from, to, sweep);
+    sweepTestWorld(state_->dynamics, sphere, from, to, sweep);
     if (!sweep.found) return false;
     hit = sweep.hit;
     return true;
