@@ -19,10 +19,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # motostreet_VERSION-RELEASE_ARCH.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The libraries the program links come from dpkg-shlibdeps; what it opens at run time by
-# name comes on top: a CJK font for the Chinese texts (found through fontconfig), and the GL
-# library libepoxy and SDL open themselves.
+# name comes on top: a CJK font for the Chinese texts (found through fontconfig), the GL
+# library libepoxy and SDL open themselves, and libcurl, opened at the first HTTP request.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, libgl1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, libgl1, libcurl4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 
 include(CPack)

@@ -2,10 +2,13 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/http_client.h"
 
 namespace platform {
+
+struct CurlLibrary;
 
 // Limits every request of the client keeps, so a slow or hostile server cannot hold the game.
 struct HttpLimits {
@@ -46,6 +49,8 @@ private:
 
     HttpLimits limits_;
     bool startTried_ = false;
+    const CurlLibrary* curl_ = nullptr;  // null until started, or when libcurl cannot be opened
+    std::string startError_;
     void* multi_ = nullptr;  // CURLM*, kept out of the header; made by the first request
     std::map<RequestId, std::unique_ptr<Transfer>> transfers_;
     RequestId nextId_ = 1;
