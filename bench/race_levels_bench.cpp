@@ -2,9 +2,11 @@
 // bike on the autopilot and the level's computer riders): wall time, simulated seconds per
 // wall-clock second and per CPU second of the game process (start-up included), and the run's
 // peak memory. Each run gets a fresh
-// store so every level is raced from the same starting career.
+// store so every level is raced from the same starting career. HeadlessRaceStartUp: the CPU
+// milliseconds of a run that stops after the race's first two frames.
 //
 //   race_levels_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+//   race_levels_bench --benchmark_filter='AutopilotRace/(0|1|3|5)/|StartUp'
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +86,30 @@ void BM_AutopilotRace(benchmark::State& state) {
     state.counters["sim_per_cpu"] = last.cpuSeconds > 0.0 ? last.simSeconds / last.cpuSeconds : 0.0;
     state.counters["peak_MB"] = last.peakMegabytes;
 }
+
+// The start-up of a headless race on its own: data, store, the race scene and its first
+// physics step (two frames), then the exit; the CPU seconds a whole-race figure pays once.
+void BM_HeadlessRaceStartUp(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "motostreet-race-bench";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path store = dir / "store-start-up.db";
+    ChildRun last;
+    for (auto _ : state) {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.string() + suffix);
+        last = runChild({MOTOSTREET_BINARY, "--headless", "--level", std::to_string(level), "--autopilot", "--frames",
+                         "2", "--seed", "1", "--store", store.string(), "--data", MOTOSTREET_SOURCE_DATA_DIR},
+                        "/dev/null", "/dev/null");
+        if (!last.exitedCleanly) {
+            state.SkipWithError(last.error.c_str());
+            return;
+        }
+        state.SetIterationTime(last.wallSeconds);
+    }
+    state.counters["cpu_ms"] = 1000.0 * last.cpuSeconds;
+    state.counters["peak_MB"] = last.peakMegabytes;
+}
+BENCHMARK(BM_HeadlessRaceStartUp)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 const int registered = [] {
     const int levels = levelCount();
