@@ -72,6 +72,11 @@ struct LightSet {
         spot[count] = toVec4(l.direction, l.cosHalfAngle);
         ++count;
     }
+    // A light of no colour adds exactly nothing: it fills a slot of a variant with more lights.
+    void addDark(const FrameLight& l) {
+        add(l);
+        color[count - 1] = glm::vec4(0.0f);
+    }
     void upload(GlProgram& p) const {
         p.set("uLightPosRange", posRange, count);
         p.set("uLightColor", color, count);
@@ -293,6 +298,9 @@ void Renderer::Impl::drawLitOnce(const GpuMesh& gpu, const Draw& d, const FrameV
     LightSet set;
     for (const FrameLight* l : lights)
         if (set.count < shaders::kMaxLightsPerDraw) set.add(*l);
+    // Three lights take the four-light program with a dark fourth: each program holds some
+    // 1.5 MB under llvmpipe, and a program for three saved 2 % of the start grid's frame for 3 MB.
+    if (set.count == 3) set.addDark(*lights.front());
     variant.lights = set.count;
     GlProgram* p = useLit(variant, v);
     if (!p) return;
