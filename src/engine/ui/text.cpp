@@ -45,6 +45,10 @@ void Text::setText(std::string text) {
 }
 
 void Text::setTextId(std::string id, TextArgs args) {
+    // The same text asked for again (a HUD label set every frame): nothing to look up.
+    if (catalog_ && id == id_ && args == args_ && catalog_ == world().services().get<TextCatalog>() &&
+        catalog_->version() == catalogVersion_)
+        return;
     id_ = std::move(id);
     args_ = std::move(args);
     catalog_ = world().services().get<TextCatalog>();
