@@ -30,7 +30,7 @@ float tunnelShade(const TrackLayout& layout, float distance) {
 
 float reachAt(const TrackData& track, float halfWidth) { return halfWidth + track.kerbWidth + track.shoulderWidth; }
 
-RoadMeshes buildRoadMeshes(const TrackLayout& layout) {
+RoadMeshes buildRoadMeshes(const TrackLayout& layout, bool visuals) {
     const TrackData& t = layout.data();
     const auto& samples = layout.samples();
     const bool closed = t.closed;
@@ -56,17 +56,20 @@ RoadMeshes buildRoadMeshes(const TrackLayout& layout) {
             markingColours.push_back(t.look.marking * shade);
             rows.push_back({edge(s, -s.halfWidth), edge(s, s.halfWidth)});
             uvs.push_back({{-s.halfWidth, s.distance}, {s.halfWidth, s.distance}});
+            if (!visuals) continue;
             leftLine.push_back(
                 {edge(s, -s.halfWidth + 0.35f, kMarkingLift), edge(s, -s.halfWidth + 0.5f, kMarkingLift)});
             rightLine.push_back(
                 {edge(s, s.halfWidth - 0.5f, kMarkingLift), edge(s, s.halfWidth - 0.35f, kMarkingLift)});
         }
         out.road.addStrip(rows, roadColours, closed, &uvs);
-        out.markings.addStrip(leftLine, markingColours, closed);
-        out.markings.addStrip(rightLine, markingColours, closed);
+        if (visuals) {
+            out.markings.addStrip(leftLine, markingColours, closed);
+            out.markings.addStrip(rightLine, markingColours, closed);
+        }
     }
     // Centre dashes: 3 m on, 6 m off, left out where a ramp covers the road.
-    for (float d = 0.0f; d + 3.0f <= layout.length(); d += 9.0f) {
+    for (float d = 0.0f; visuals && d + 3.0f <= layout.length(); d += 9.0f) {
         if (layout.rampHeight(d) > 0.0f || layout.rampHeight(d + 3.0f) > 0.0f) continue;
         const LineSample a = layout.at(d), b = layout.at(d + 3.0f);
         out.markings.addQuad(edge(a, -0.08f, kMarkingLift), edge(b, -0.08f, kMarkingLift), edge(b, 0.08f, kMarkingLift),
@@ -103,7 +106,7 @@ RoadMeshes buildRoadMeshes(const TrackLayout& layout) {
         out.shoulders.addStrip(left, colours, closed, &leftUv);
         out.shoulders.addStrip(right, colours, closed, &rightUv);
     }
-    {
+    if (visuals) {
         std::vector<std::vector<glm::vec3>> left, right;
         for (const LineSample& s : samples) {
             const float r = reachAt(t, s.halfWidth);

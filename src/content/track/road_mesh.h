@@ -25,7 +25,9 @@ struct RoadMeshes {
     float groundHeight = 0.0f;  // metres, world y of the ground plane
 };
 
-RoadMeshes buildRoadMeshes(const TrackLayout& layout);
+// `visuals` false (a headless race) leaves out the meshes that are only drawn: the markings
+// and the embankment skirts stay empty.
+RoadMeshes buildRoadMeshes(const TrackLayout& layout, bool visuals = true);
 
 // How much of the daylight reaches a distance along the line: 1 in the open, less inside a
 // tunnel (fading in over the first metres past a portal). Surfaces there are drawn darker by

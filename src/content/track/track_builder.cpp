@@ -233,7 +233,7 @@ TrackBuild buildTrack(engine::World& world, const TrackLayout& layout, const Tra
     const auto drawn = [visuals](const engine::Material& m) { return drawnWith(m, visuals); };
     buildTrackEnvironment(world, out.root, t, options.timeOfDay);
 
-    RoadMeshes road = buildRoadMeshes(layout);
+    RoadMeshes road = buildRoadMeshes(layout, visuals);
     // Cobbles are a ground of their own: the bikes' surface table gives them their grip and rumble.
     const char* roadTag = t.roadSurface == RoadSurface::Cobbles ? "cobbles" : "street";
     out.road = meshNode(world, out.root, "Road", std::move(road.road), roadTag, true, drawn(look.road), look.cells);
