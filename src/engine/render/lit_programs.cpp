@@ -12,6 +12,7 @@ namespace {
 // An unlit surface has no use for lights or the shadow map.
 LitVariant normalised(LitVariant v) {
     v.lights = v.unlit ? 0 : std::clamp(v.lights, 0, shaders::kMaxLightsPerDraw);
+    if (v.pattern == ProceduralTexture::None) v.pattern = ProceduralTexture::Checker;  // uChecker 0
     v.shadows = v.shadows && !v.unlit;
     if (v.fogOnly) v = LitVariant{.fogOnly = true};  // nothing else shows through
     return v;

@@ -309,6 +309,7 @@ void Renderer::Impl::drawLitOnce(const GpuMesh& gpu, const Draw& d, const FrameV
     p->set("uBaseColor", m.baseColor);
     p->set("uPatternColor", m.patternColor);
     p->set("uPatternScale", m.patternScale);
+    p->set("uChecker", m.pattern == ProceduralTexture::Checker ? 1.0f : 0.0f);
     p->set("uEmissive", m.emissive);
     p->set("uSpecular", m.specular);
     if (set.count > 0) set.upload(*p);

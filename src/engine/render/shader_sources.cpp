@@ -5,7 +5,9 @@ namespace engine::shaders {
 // The lit shader is built once per combination of the switches below (LitVariant), so a
 // pixel only pays for the pattern, lights, shadow and fog it uses: software rasterizers run
 // both sides of every branch, so one shader that picks at run time costs all of them.
-//   PATTERN    ProceduralTexture as a number (0 none .. 5 asphalt)
+//   PATTERN    ProceduralTexture as a number (1 checker .. 5 asphalt); plain surfaces are drawn
+//              by the checker's program with uChecker 0, which leaves the colour as it is (one
+//              program fewer for each combination of the rest: each holds some 1.5 MB in llvmpipe)
 //   UNLIT      1: colour as is, no light or shadow
 //   SHADOWS    1: the sun's shadow map is sampled
 //   LIGHTS     the number of point and spot lights, 0 to 4
@@ -67,6 +69,7 @@ out vec4 fragColor;
 uniform vec4 uBaseColor;
 uniform vec4 uPatternColor;
 uniform vec2 uPatternScale;
+uniform float uChecker;  // 1 for a checker, 0 for a plain surface (PATTERN 1)
 uniform vec3 uEmissive;
 uniform float uSpecular;
 uniform vec3 uCameraPos;
@@ -106,9 +109,9 @@ float band(float x, float a, float b) {
 vec4 surfaceColour(out vec3 glow) {
     vec4 base = uBaseColor;
     glow = vec3(0.0);
-#if PATTERN == 1  // checker
+#if PATTERN == 1  // checker as far as uChecker says: plain surfaces share it with uChecker 0
     vec2 uv = vUv * uPatternScale;
-    float c = mod(floor(uv.x) + floor(uv.y), 2.0);
+    float c = mod(floor(uv.x) + floor(uv.y), 2.0) * uChecker;
     return mix(base, uPatternColor, c);
 #elif PATTERN == 2  // road markings: u across 0..1, v along in metres
     vec2 uv = vUv * uPatternScale;
