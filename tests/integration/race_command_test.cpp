@@ -51,6 +51,35 @@ TEST_F(RaceCommand, SummaryIsOneJsonObjectWithEveryOpponent) {
     }
 }
 
+// --profile: one JSON line per frame, its frame number and clocks counting up and the tick's
+// phases in microseconds, each from the first frame it ran in (a headless run has no render
+// passes).
+TEST_F(RaceCommand, TheFrameProfileIsOneLinePerFrameWithRisingClocks) {
+    const GameRun r = run("--scene Main_Game --level 0 --seed 1 --frames 40 --profile " + path("profile.jsonl"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(path("profile.jsonl"));
+    std::string line;
+    long frames = 0;
+    double lastWall = 0.0, lastCpu = 0.0;
+    while (std::getline(in, line)) {
+        const auto p = nlohmann::json::parse(line);
+        ++frames;
+        EXPECT_EQ(p.at("frame").get<long>(), frames) << line;
+        for (const char* clock : {"t", "wall", "cpu"}) EXPECT_TRUE(p.at(clock).is_number()) << clock << ": " << line;
+        EXPECT_GE(p.at("wall").get<double>(), lastWall) << line;
+        EXPECT_GE(p.at("cpu").get<double>(), lastCpu) << line;
+        lastWall = p.at("wall").get<double>();
+        lastCpu = p.at("cpu").get<double>();
+        EXPECT_TRUE(p.at("tick").at("update").is_number()) << line;
+        EXPECT_FALSE(p.contains("render")) << line;
+        if (frames == 40) {
+            EXPECT_TRUE(p.at("tick").at("physics_step.physics").is_number()) << line;
+        }
+    }
+    EXPECT_EQ(frames, 40);
+    EXPECT_GT(lastCpu, 0.0);  // 40 frames of a race take some processor time
+}
+
 // A rider who only holds the throttle rides level 10's start straight over the harbour's
 // first ramp: the flight counts as air time (from the wheels leaving the ground to landing,
 // not from the path triggers passed in the air) and is kept in the store for FLY HIGH.
