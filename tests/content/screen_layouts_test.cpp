@@ -66,6 +66,26 @@ TEST(ScreenLayouts, EachBuilderAsksForExactlyTheWidgetsItsFileMustList) {
         EXPECT_NE(race.canvas->find(path), nullptr) << path;
 }
 
+using Box = std::pair<glm::vec2, glm::vec2>;  // canvas corners: lowest, highest
+
+Box boxOf(const engine::UiSystem& ui, const engine::Node* root, const char* path) {
+    const engine::Node* n = root->find(path);
+    EXPECT_NE(n, nullptr) << path;
+    const std::optional<engine::UiRect> r = n ? ui.rectOf(*n) : std::nullopt;
+    EXPECT_TRUE(r.has_value()) << path;
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    if (r)
+        for (const glm::vec2 c : r->canvasCorners()) {
+            lo = glm::min(lo, c);
+            hi = glm::max(hi, c);
+        }
+    return {lo, hi};
+}
+
+bool overlap(const Box& a, const Box& b) {
+    return a.first.x < b.second.x && b.first.x < a.second.x && a.first.y < b.second.y && b.first.y < a.second.y;
+}
+
 // The splits table of the second results page sat on the double-reward button: its last line
 // ran under the button's caption.
 TEST(ScreenLayouts, TheResultsSplitsStayClearOfTheStarsAndTheButtons) {
@@ -76,25 +96,32 @@ TEST(ScreenLayouts, TheResultsSplitsStayClearOfTheStarsAndTheButtons) {
     ui.setDrawingEnabled(false);
     const content::RaceScreen race = content::buildRaceScreen(world, 1, shippedLayouts().race);
     const engine::Node* page = race.canvas->find("GameOver/Page2");
-    const auto box = [&](const char* path) {
-        const engine::Node* n = page->find(path);
-        EXPECT_NE(n, nullptr) << path;
-        const std::optional<engine::UiRect> r = n ? ui.rectOf(*n) : std::nullopt;
-        EXPECT_TRUE(r.has_value()) << path;
-        glm::vec2 lo(1e9f), hi(-1e9f);
-        if (r)
-            for (const glm::vec2 c : r->canvasCorners()) {
-                lo = glm::min(lo, c);
-                hi = glm::max(hi, c);
-            }
-        return std::pair{lo, hi};
-    };
-    const auto overlap = [](std::pair<glm::vec2, glm::vec2> a, std::pair<glm::vec2, glm::vec2> b) {
-        return a.first.x < b.second.x && b.first.x < a.second.x && a.first.y < b.second.y && b.first.y < a.second.y;
-    };
     for (const char* split : {"Splits/Split0", "Splits/Split1", "Splits/Split4"})
         for (const char* other : {"DoubleBTN", "RetryBTN", "Stars/Star1", "Stars/Star2"})
-            EXPECT_FALSE(overlap(box(split), box(other))) << split << " and " << other;
+            EXPECT_FALSE(overlap(boxOf(ui, page, split), boxOf(ui, page, other))) << split << " and " << other;
+}
+
+// The bike view's ownership note ("not owned: one free trial ride") ran 60 units into the
+// upgrade panel beside it. Widgets the garage shows together must not cover one another.
+TEST(ScreenLayouts, TheGarageWidgetsShownTogetherStayClearOfEachOther) {
+    engine::World world;
+    world.scenes().registerScene("Screens", [](engine::SceneBuild&) {});
+    world.scenes().loadScene("Screens");
+    engine::UiSystem ui(world);
+    ui.setDrawingEnabled(false);
+    const content::MenuScreens menu = content::buildMenuScreens(world, shippedLayouts().menu);
+    engine::Node* garageOBJ = world.createNode("garageOBJ", menu.canvas);
+    auto* garage = world.createNode("Manager")->addComponent<Garage_Manager>();
+    content::buildGarageScreens(world, garageOBJ, *garage, shippedLayouts().garage);
+    const std::pair<const char*, const char*> pairs[] = {
+        {"GarageUI/OwnershipNote", "GarageUI/UpgradeStatsHud"}, {"GarageUI/OwnershipNote", "GarageUI/BuyBTN"},
+        {"GarageUI/BuyBTN", "GarageUI/UpgradeStatsHud"},        {"GarageUI/OfferPrice", "GarageUI/LockIMG"},
+        {"GarageUI/RiderPrice", "Coins"},                       {"GarageUI/RiderPrice", "GarageUI/BikePanel"},
+        {"GarageUI/UpgradeStatsHud", "GarageUI/GoNextBTN"},     {"GarageUI/BuyBTN", "GarageUI/BackBTN"},
+        {"GarageUI/PrevBTN", "GarageUI/BikePanel"},             {"GarageUI/NextBikeBTN", "GarageUI/UpgradeStatsHud"},
+    };
+    for (const auto& [a, b] : pairs)
+        EXPECT_FALSE(overlap(boxOf(ui, garageOBJ, a), boxOf(ui, garageOBJ, b))) << a << " and " << b;
 }
 
 }  // namespace
