@@ -83,6 +83,12 @@ public:
     int playerMoney = 0;
     engine::Weak<engine::Node> purchaseWindow;
     engine::Weak<engine::Text> purchaseText;
+    // The dialogs' "yes" buttons and the captions of their ways out: a dialog for something
+    // the player cannot pay says how many coins are missing, hides "yes" and reads "close".
+    engine::Weak<engine::Node> purchaseYesBTN;
+    engine::Weak<engine::Text> purchaseNoText;
+    engine::Weak<engine::Node> upgradeYesBTN;
+    engine::Weak<engine::Text> upgradeNoText;
     engine::Weak<engine::Node> upgradeStatsHud;
     engine::Weak<engine::Animator> garageAnime;
     engine::Weak<engine::Animator> levelAnime;
@@ -160,6 +166,9 @@ private:
     void payForUpgrade(int price, std::string_view key, int& level, const char* line);
     // Opens an area's close-up with its question, unless the bike is locked or the area full.
     void openUpgradeView(int level, const char* questionId, int price, int state);
+    // Puts the question (or, when playerMoney is short of price, the shortfall) on a dialog.
+    void askToPay(engine::Text* question, const char* questionId, int price, engine::Node* yes,
+                  engine::Text* noCaption, const char* noId);
     engine::Routine hideLevelsAfter(float seconds);
 
     engine::RoutineId hideLevels_ = 0;  // the pending hiding of the level list

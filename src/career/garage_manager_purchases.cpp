@@ -29,17 +29,29 @@ void Garage_Manager::BuyBike() {
         const int entry = currentRiderIndex - 1;
         if (entry < 0 || entry >= static_cast<int>(riderCosts.size())) return;  // skin 0 is never for sale
         const int price = riderCosts[static_cast<std::size_t>(entry)];
-        if (playerMoney < price) return;
         show(purchaseWindow, true);
-        if (purchaseText) purchaseText->setTextId("garage.buy_rider", {{"price", std::to_string(price)}});
+        askToPay(purchaseText.get(), "garage.buy_rider", price, purchaseYesBTN.get(), purchaseNoText.get(), "common.no");
         return;
     }
     if (!currentBike) return;
     const int price = currentBikePrice();
-    if (playerMoney < price) return;
     show(purchaseWindow, true);
-    engine::log::info("此处有我解释不了的魔法");
-    if (purchaseText) purchaseText->setTextId("garage.buy_bike", {{"price", std::to_string(price)}});
+    askToPay(purchaseText.get(), "garage.buy_bike", price, purchaseYesBTN.get(), purchaseNoText.get(), "common.no");
+}
+
+void Garage_Manager::askToPay(engine::Text* question, const char* questionId, int price, engine::Node* yes,
+                              engine::Text* noCaption, const char* noId) {
+    // A press on "buy" or "upgrade" the coins cannot pay used to do nothing at all.
+    const bool canPay = playerMoney >= price;
+    if (question) {
+        if (canPay)
+            question->setTextId(questionId, {{"price", std::to_string(price)}});
+        else
+            question->setTextId("garage.not_enough",
+                                {{"price", std::to_string(price)}, {"missing", std::to_string(price - playerMoney)}});
+    }
+    if (yes) yes->setActive(canPay);
+    if (noCaption) noCaption->setTextId(canPay ? noId : "common.close");
 }
 
 void Garage_Manager::ConfirmBuying() {

@@ -58,7 +58,7 @@ void Garage_Manager::checkAllUpgrades() {
 void Garage_Manager::openUpgradeView(int level, const char* questionId, int price, int state) {
     if (!currentBike || currentBike->lockedInitially || level > 2) return;
     setTurntable(false);
-    if (upadteUIText) upadteUIText->setTextId(questionId, {{"price", std::to_string(price)}});
+    askToPay(upadteUIText.get(), questionId, price, upgradeYesBTN.get(), upgradeNoText.get(), "common.cancel");
     currentPos = state;
     calledOnce = false;
 }

@@ -1,6 +1,7 @@
 #include "race/race_input.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -117,17 +118,47 @@ void Race_Input::watchBackToRoad(float dt) {
             case Answer::None:
             case Answer::Done:
                 noteLeft_ = 0.0f;
+                stuckFor_ = 0.0f;
+                stuckHintShown_ = false;
                 note->node().setActive(false);
                 return;
         }
         noteLeft_ = noteSeconds;
+        stuckHintShown_ = false;
         note->node().setActive(true);
         return;
     }
     if (noteLeft_ > 0.0f) {
         noteLeft_ -= dt;
         if (noteLeft_ <= 0.0f) note->node().setActive(false);
+        return;
     }
+    watchStuck(*bike, *note, dt);
+}
+
+void Race_Input::watchStuck(const BikeControl& bike, engine::Text& note, float dt) {
+    // A new rider who drives into a wall holds the throttle and waits: nothing on the screen
+    // told him that R puts the bike back on the road.
+    const engine::Input* input = world().services().get<engine::Input>();
+    const Menu_Manager* m = menu.get();
+    const bool racing = m && m->hasBegun && !m->isPaused && !shown(m->RewardedSaveScreen) && !shown(m->gameOverScreen);
+    const bool stuck = racing && input && bike.activeControl && !bike.crash && std::fabs(bike.speed) < stuckSpeed &&
+                       input->actionHeld(engine::Action::Throttle);
+    stuckFor_ = stuck ? stuckFor_ + dt : 0.0f;
+    if (!stuck) {
+        if (stuckHintShown_) note.node().setActive(false);
+        stuckHintShown_ = false;
+        return;
+    }
+    if (stuckHintShown_ || stuckFor_ < stuckHintSeconds) return;
+    const engine::ActionBinding& binding = input->bindings().of(engine::Action::BackToRoad);
+    const engine::Key key = binding.keys[0] != engine::Key::Unknown ? binding.keys[0] : binding.keys[1];
+    if (key == engine::Key::Unknown) return;  // bound to the pad only: its button has no short name here
+    std::string name(engine::keyName(key));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+    note.setTextId("race.back_to_road_hint", {{"key", name}});
+    note.node().setActive(true);
+    stuckHintShown_ = true;
 }
 
 void Race_Input::watchTouch() {

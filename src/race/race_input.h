@@ -22,6 +22,8 @@ class Menu_Manager;
 //   beats while it rides a rough ground (the surface's rumble, cobbles) at speed;
 // - a refused "back to the road" (too soon after the last, or with the rider down) is told on
 //   the HUD for noteSeconds;
+// - a bike that stands still with the throttle held for stuckHintSeconds (against a wall,
+//   say) is told the way out on the same line ("卡住了？按 R 回到路上"), until it moves;
 // - the on-screen pedals and steering buttons show once the screen is touched (or always,
 //   by the setting) and hide while keys or a pad drive. Without pointers (a headless run)
 //   they are left as the race controller sets them.
@@ -31,6 +33,8 @@ public:
     engine::Weak<engine::Text> padLostText;     // on the pause menu
     engine::Weak<engine::Text> backToRoadText;  // on the HUD, hidden until a refusal
     float noteSeconds = 2.0f;
+    float stuckHintSeconds = 3.0f;
+    float stuckSpeed = 5.0f;  // the bike's speed unit; slower counts as standing still
     std::vector<engine::Weak<engine::Node>> touchControls;
     bool alwaysShowTouchControls = false;
     bool rumble = true;
@@ -50,6 +54,7 @@ private:
     void watchBike(float dt);
     void watchGround(const BikeControl& bike, engine::Input& input, float dt);
     void watchBackToRoad(float dt);
+    void watchStuck(const BikeControl& bike, engine::Text& note, float dt);
     void watchTouch();
     void showTouch(bool shown);
 
@@ -60,4 +65,6 @@ private:
     float roughBeat_ = 0.0f;  // seconds since the last beat on a rough ground
     int backToRoadAnswersSeen_ = 0;
     float noteLeft_ = 0.0f;  // seconds the refusal stays shown
+    float stuckFor_ = 0.0f;  // seconds standing still with the throttle held
+    bool stuckHintShown_ = false;
 };

@@ -114,6 +114,10 @@ struct GarageWorld {
         garage->upadteUIText = text("Question", garage->updateUI.get());
         garage->purchaseWindow = world.createNode("PurchaseWindow", garageOBJ);
         garage->purchaseText = text("Question", garage->purchaseWindow.get());
+        garage->purchaseYesBTN = world.createNode("YesBTN", garage->purchaseWindow.get());
+        garage->purchaseNoText = text("NoLabel", garage->purchaseWindow.get());
+        garage->upgradeYesBTN = world.createNode("YesBTN", garage->updateUI.get());
+        garage->upgradeNoText = text("NoLabel", garage->updateUI.get());
         garage->levelSelectionInterface = world.createNode("LevelSelection");
     }
     ~GarageWorld() {

@@ -123,14 +123,23 @@ TEST(GarageBikes, BuyingAtExactlyThePriceLeavesNothingAndBikeKeeperComesOnce) {
     EXPECT_EQ(g.db->bikeChoice, 1);  // chosen even though it is not owned
     EXPECT_EQ(g.info->originalBikeIndex, 0);
 
-    g.garage->BuyBike();  // one coin short
-    EXPECT_FALSE(g.shown(g.garage->purchaseWindow));
+    // One coin short: the dialog says so and offers no "yes" (the press once did nothing).
+    g.garage->BuyBike();
+    ASSERT_TRUE(g.shown(g.garage->purchaseWindow));
+    EXPECT_EQ(g.textOf(g.garage->purchaseText), "金币不足：需要 1000，还差 1");
+    EXPECT_FALSE(g.shown(g.garage->purchaseYesBTN));
+    EXPECT_EQ(g.textOf(g.garage->purchaseNoText), "关闭");
+    g.garage->ConfirmBuying();  // a script may still press it: nothing is paid
+    EXPECT_EQ(g.money(), 999);
+    EXPECT_EQ(g.store.getInt("UL_B1"), 0);
 
     g.store.setInt("PL_Money", 1000);
     g.frame();
     g.garage->BuyBike();
     ASSERT_TRUE(g.shown(g.garage->purchaseWindow));
     EXPECT_EQ(g.textOf(g.garage->purchaseText), "你想花1000$ 买该摩托吗？");
+    EXPECT_TRUE(g.shown(g.garage->purchaseYesBTN));
+    EXPECT_EQ(g.textOf(g.garage->purchaseNoText), "否");
     g.garage->ConfirmBuying();
     EXPECT_EQ(g.money(), 0);
     EXPECT_EQ(g.store.getInt("UL_B1"), 1);
@@ -257,7 +266,10 @@ TEST(GarageSkins, TheSecondSkinBoughtAwardsMarvellousMales) {
 
     g.garage->DisplayNextBike();
     g.frame();
-    g.garage->BuyBike();  // 500 with nothing left: no dialog
+    g.garage->BuyBike();  // 500 with nothing left: the dialog tells the shortfall
+    EXPECT_EQ(g.textOf(g.garage->purchaseText), "金币不足：需要 500，还差 500");
+    EXPECT_FALSE(g.shown(g.garage->purchaseYesBTN));
+    g.garage->CancelBuying();
     EXPECT_FALSE(g.shown(g.garage->purchaseWindow));
     g.garage->GoNextToCharacterSelection();  // skin 3 is not owned: it cannot be raced
     EXPECT_EQ(g.db->skinChoice, 0);
@@ -332,6 +344,7 @@ TEST(GarageUpgrades, AnUpgradeFliesToItsViewAndPaysExactly) {
     g.garage->UpgradeTyres();
     EXPECT_EQ(g.garage->currentPos, Garage_Manager::kTyreView);
     EXPECT_EQ(g.textOf(g.garage->upadteUIText), "你想花100$ 升级轮胎吗?");
+    EXPECT_TRUE(g.shown(g.garage->upgradeYesBTN));
     EXPECT_FALSE(g.turning());
     g.frame();
     EXPECT_FALSE(g.shown(g.garage->garageUI));
@@ -352,9 +365,11 @@ TEST(GarageUpgrades, AnUpgradeFliesToItsViewAndPaysExactly) {
     EXPECT_FALSE(g.camera->depthOfField);
 
     // One price list for all areas: the first engine upgrade costs what the first tyre one did.
-    g.garage->UpgradeEngine();
-    EXPECT_EQ(g.textOf(g.garage->upadteUIText), "是否要花100$ 升级的引擎?");
-    g.garage->ConfirmUpgradation();  // no coins left
+    g.garage->UpgradeEngine();  // no coins left: the dialog tells the shortfall, without "ok"
+    EXPECT_EQ(g.textOf(g.garage->upadteUIText), "金币不足：需要 100，还差 100");
+    EXPECT_FALSE(g.shown(g.garage->upgradeYesBTN));
+    EXPECT_EQ(g.textOf(g.garage->upgradeNoText), "关闭");
+    g.garage->ConfirmUpgradation();
     EXPECT_EQ(g.count("Not enough money"), 1);
     EXPECT_EQ(g.garage->currentPos, Garage_Manager::kEngineView);
     EXPECT_EQ(g.store.getInt("UG_0_EN"), 0);

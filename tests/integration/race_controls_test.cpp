@@ -390,6 +390,31 @@ TEST_F(RaceControls, RAndThePadsBackPutTheBikeBackOnTheRoadOnceEveryFiveSeconds)
     EXPECT_LT(degreesOff(pathHere().along), 3.0f);
 }
 
+// A new rider who rode into the barrier held the throttle against it for 18 s: nothing said
+// that R gets him out. Standing still with the throttle held for 3 s, the HUD says so.
+TEST_F(RaceControls, ABikeStandingStillWithTheThrottleHeldIsToldHowToGetBackOnTheRoad) {
+    const std::string hint = "卡住了？按 R 回到路上";
+    start();
+    runFor(3.5f);
+    runFor(4.0f);  // standing at the start without the throttle is no fault
+    EXPECT_EQ(noteShown(), "");
+    input_.setKey(engine::Key::W, true);
+    turnAcross(90.0f, 0.0f);
+    ASSERT_TRUE(runUntil(10.0f, [&] { return std::fabs(bike().speed) < 5.0f && !bike().crash; }));
+    float stuckFor = 0.0f;
+    ASSERT_TRUE(runUntil(10.0f, [&] {
+        stuckFor = std::fabs(bike().speed) < 5.0f ? stuckFor + kFrame : 0.0f;
+        return noteShown() == hint;
+    })) << "never told, speed " << bike().speed << (bike().crash ? ", down" : "");
+    EXPECT_GE(stuckFor, 2.9f);
+    EXPECT_LT(stuckFor, 3.2f);
+    askBackToRoad([&](bool down) { input_.setKey(engine::Key::R, down); });
+    EXPECT_EQ(bike().lastBackToRoad(), BikeControl::BackToRoadAnswer::Done);
+    EXPECT_EQ(noteShown(), "");
+    runFor(2.0f);
+    EXPECT_EQ(noteShown(), "") << "riding on along the road";
+}
+
 }  // namespace
 
 namespace {

@@ -107,13 +107,21 @@ UpgradeRow upgradeRow(LayoutBuilder& b, const std::string& name, const std::stri
 }
 
 // A dialog box with a question and two answers.
-engine::Text* dialog(LayoutBuilder& b, const std::string& box, const std::string& yes, Operation yesOp,
-                     const std::string& no, Operation noOp, Garage_Manager& garage) {
+struct Dialog {
+    engine::Text* question = nullptr;
+    engine::Node* yes = nullptr;
+    engine::Text* noCaption = nullptr;
+};
+
+Dialog dialog(LayoutBuilder& b, const std::string& box, const std::string& yes, Operation yesOp,
+              const std::string& no, Operation noOp, Garage_Manager& garage) {
     b.fill(box, true);
-    engine::Text* question = b.text(box + "/Question");
-    actionButton(b, box + "/YesBTN", yes, garage, yesOp);
-    actionButton(b, box + "/NoBTN", no, garage, noOp);
-    return question;
+    Dialog d;
+    d.question = b.text(box + "/Question");
+    d.yes = &actionButton(b, box + "/YesBTN", yes, garage, yesOp)->node();
+    engine::Node* noLabel = actionButton(b, box + "/NoBTN", no, garage, noOp)->node().find("Label");
+    d.noCaption = noLabel ? noLabel->getComponent<engine::Text>() : nullptr;
+    return d;
 }
 
 }  // namespace
@@ -205,16 +213,22 @@ void buildGarageScreens(engine::World& world, engine::Node* garageOBJ, Garage_Ma
     g.coinsText = balance;
 
     // The upgrade dialog, over the close-up; its way out puts the camera back.
-    g.upadteUIText = dialog(b, "UpdateUI", "common.ok", &Garage_Manager::ConfirmUpgradation, "common.cancel",
-                            &Garage_Manager::ResetCamera, g);
+    const Dialog upgradeDialog = dialog(b, "UpdateUI", "common.ok", &Garage_Manager::ConfirmUpgradation,
+                                        "common.cancel", &Garage_Manager::ResetCamera, g);
+    g.upadteUIText = upgradeDialog.question;
+    g.upgradeYesBTN = upgradeDialog.yes;
+    g.upgradeNoText = upgradeDialog.noCaption;
     engine::Node* upgrade = garageOBJ->find("UpdateUI");
     upgrade->setActive(false);
     g.updateUI = upgrade;
 
     // The purchase dialog keeps taps from the garage behind it.
     engine::Node* purchase = &b.fill("PurchaseWindow", true)->node();
-    g.purchaseText = dialog(b, "PurchaseWindow/Box", "common.yes", &Garage_Manager::ConfirmBuying, "common.no",
-                            &Garage_Manager::CancelBuying, g);
+    const Dialog purchaseDialog = dialog(b, "PurchaseWindow/Box", "common.yes", &Garage_Manager::ConfirmBuying,
+                                         "common.no", &Garage_Manager::CancelBuying, g);
+    g.purchaseText = purchaseDialog.question;
+    g.purchaseYesBTN = purchaseDialog.yes;
+    g.purchaseNoText = purchaseDialog.noCaption;
     purchase->setActive(false);
     g.purchaseWindow = purchase;
 }
