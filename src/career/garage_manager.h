@@ -83,8 +83,9 @@ public:
     int playerMoney = 0;
     engine::Weak<engine::Node> purchaseWindow;
     engine::Weak<engine::Text> purchaseText;
-    // The dialogs' "yes" buttons and the captions of their ways out: a dialog for something
-    // the player cannot pay says how many coins are missing, hides "yes" and reads "close".
+    // The dialogs' "yes" buttons and the captions of their ways out (on the "no" buttons, which
+    // stand mirrored to "yes"): a dialog for something the player cannot pay says how many
+    // coins are missing, hides "yes" and reads "close" in the middle.
     engine::Weak<engine::Node> purchaseYesBTN;
     engine::Weak<engine::Text> purchaseNoText;
     engine::Weak<engine::Node> upgradeYesBTN;

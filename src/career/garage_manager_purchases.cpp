@@ -3,6 +3,8 @@
 #include "career/achievements.h"
 #include "career/garage_manager.h"
 #include "engine/log.h"
+#include "engine/node.h"
+#include "engine/ui/text.h"
 #include "engine/world.h"
 #include "platform/key_value_store.h"
 
@@ -51,7 +53,14 @@ void Garage_Manager::askToPay(engine::Text* question, const char* questionId, in
                                 {{"price", std::to_string(price)}, {"missing", std::to_string(price - playerMoney)}});
     }
     if (yes) yes->setActive(canPay);
-    if (noCaption) noCaption->setTextId(canPay ? noId : "common.close");
+    if (!noCaption) return;
+    noCaption->setTextId(canPay ? noId : "common.close");
+    // Alone, the way out stands in the middle; beside "yes" it mirrors it.
+    if (engine::Node* no = noCaption->node().parent(); no && yes) {
+        glm::vec3 at = no->localPosition();
+        at.x = canPay ? -yes->localPosition().x : 0.0f;
+        no->setLocalPosition(at);
+    }
 }
 
 void Garage_Manager::ConfirmBuying() {

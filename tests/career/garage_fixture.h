@@ -114,10 +114,10 @@ struct GarageWorld {
         garage->upadteUIText = text("Question", garage->updateUI.get());
         garage->purchaseWindow = world.createNode("PurchaseWindow", garageOBJ);
         garage->purchaseText = text("Question", garage->purchaseWindow.get());
-        garage->purchaseYesBTN = world.createNode("YesBTN", garage->purchaseWindow.get());
-        garage->purchaseNoText = text("NoLabel", garage->purchaseWindow.get());
-        garage->upgradeYesBTN = world.createNode("YesBTN", garage->updateUI.get());
-        garage->upgradeNoText = text("NoLabel", garage->updateUI.get());
+        garage->purchaseYesBTN = view("YesBTN", garage->purchaseWindow.get(), {-120.0f, 20.0f, 0.0f});
+        garage->purchaseNoText = text("Label", view("NoBTN", garage->purchaseWindow.get(), {120.0f, 20.0f, 0.0f}));
+        garage->upgradeYesBTN = view("YesBTN", garage->updateUI.get(), {-120.0f, 20.0f, 0.0f});
+        garage->upgradeNoText = text("Label", view("NoBTN", garage->updateUI.get(), {120.0f, 20.0f, 0.0f}));
         garage->levelSelectionInterface = world.createNode("LevelSelection");
     }
     ~GarageWorld() {

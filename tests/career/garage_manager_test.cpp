@@ -129,6 +129,7 @@ TEST(GarageBikes, BuyingAtExactlyThePriceLeavesNothingAndBikeKeeperComesOnce) {
     EXPECT_EQ(g.textOf(g.garage->purchaseText), "金币不足：需要 1000，还差 1");
     EXPECT_FALSE(g.shown(g.garage->purchaseYesBTN));
     EXPECT_EQ(g.textOf(g.garage->purchaseNoText), "关闭");
+    EXPECT_EQ(g.garage->purchaseNoText->node().parent()->localPosition().x, 0.0f);  // alone, in the middle
     g.garage->ConfirmBuying();  // a script may still press it: nothing is paid
     EXPECT_EQ(g.money(), 999);
     EXPECT_EQ(g.store.getInt("UL_B1"), 0);
@@ -140,6 +141,7 @@ TEST(GarageBikes, BuyingAtExactlyThePriceLeavesNothingAndBikeKeeperComesOnce) {
     EXPECT_EQ(g.textOf(g.garage->purchaseText), "你想花1000$ 买该摩托吗？");
     EXPECT_TRUE(g.shown(g.garage->purchaseYesBTN));
     EXPECT_EQ(g.textOf(g.garage->purchaseNoText), "否");
+    EXPECT_EQ(g.garage->purchaseNoText->node().parent()->localPosition().x, 120.0f);
     g.garage->ConfirmBuying();
     EXPECT_EQ(g.money(), 0);
     EXPECT_EQ(g.store.getInt("UL_B1"), 1);
