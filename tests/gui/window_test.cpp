@@ -104,6 +104,30 @@ TEST_F(WindowTest, RebuiltMeshesAreDrawnAnew) {
     EXPECT_LT(frames(1).at(kWidth / 2, kHeight / 2).b, 120);
 }
 
+// Scenery that frees its arrays once uploaded is drawn from the GPU copy alone, frame after
+// frame, and drawn afresh when rebuilt.
+TEST_F(WindowTest, AMeshThatDropsItsArraysIsDrawnFromItsUpload) {
+    Camera* cam = world.createNode("Camera")->addComponent<Camera>();
+    cam->clear = CameraClear::SolidColor;
+    cam->clearColor = {0, 0, 0, 1};
+    Material unlit;
+    unlit.unlit = true;
+    auto mesh = std::make_shared<Mesh>(mesh_factory::box(glm::vec3(1.0f), {0, 1, 0, 1}));
+    mesh->dropArraysOnceUploaded();
+    Node* n = world.createNode("Box");
+    n->setPosition({0, 0, 3});
+    n->addComponent<MeshRenderer>(mesh, unlit);
+    EXPECT_GT(frames(1).at(kWidth / 2, kHeight / 2).g, 200);
+    EXPECT_TRUE(mesh->arraysDropped());
+    EXPECT_GT(frames(2).at(kWidth / 2, kHeight / 2).g, 200);
+    const Mesh blue = mesh_factory::box(glm::vec3(1.0f), {0, 0, 1, 1});
+    mesh->setPositions(blue.positions());
+    mesh->setNormals(blue.normals());
+    mesh->setColors(blue.colors());
+    mesh->setIndices(blue.indices());
+    EXPECT_GT(frames(1).at(kWidth / 2, kHeight / 2).b, 200);
+}
+
 TEST_F(WindowTest, PostFiltersChangeThePicture) {
     TestScene scene(world);
     scene.dust->emitting = false;

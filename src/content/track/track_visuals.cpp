@@ -26,6 +26,14 @@ engine::Material flat(float specular = 0.1f) {
     return m;
 }
 
+// Nothing reads or edits a track's drawn meshes once they are drawn: the GPU copy is the
+// only one a window run keeps (a headless run never uploads, so its meshes keep theirs).
+engine::MeshPtr sceneryMesh(const MeshData& data) {
+    auto mesh = std::make_shared<engine::Mesh>(data.toRenderMesh());
+    mesh->dropArraysOnceUploaded();
+    return mesh;
+}
+
 }  // namespace
 
 TrackMaterials trackMaterials(const TrackData& track, TimeOfDay time) {
@@ -145,13 +153,13 @@ void addTrackRenderers(engine::World& world, engine::Node& node, const MeshData&
         return lo.x <= a.z && lo.y <= a.w && hi.x >= a.x && hi.y >= a.y;
     });
     if (std::max(span.x, span.y) <= 2.0f * (meetsFine ? cells.fineSize : cells.size)) {
-        node.addComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(mesh.toRenderMesh()), material);
+        node.addComponent<engine::MeshRenderer>(sceneryMesh(mesh), material);
         return;
     }
     const std::vector<MeshData> parts = mesh.splitIntoCells(cells.size, cells.fineAreas, cells.fineSize);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         engine::Node* part = world.createNode("Part_" + std::to_string(i), &node);
-        part->addComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(parts[i].toRenderMesh()), material);
+        part->addComponent<engine::MeshRenderer>(sceneryMesh(parts[i]), material);
     }
 }
 

@@ -17,6 +17,20 @@ void Mesh::clear() {
     changed();
 }
 
+void Mesh::dropArrays() {
+    if (arraysDropped_) return;
+    bounds();  // worked out while the positions are here
+    droppedVertices_ = positions_.size();
+    droppedTriangles_ = indices_.size() / 3;
+    // Swapped with empty vectors: clear() would keep the capacity.
+    std::vector<glm::vec3>().swap(positions_);
+    std::vector<glm::vec3>().swap(normals_);
+    std::vector<glm::vec4>().swap(colors_);
+    std::vector<glm::vec2>().swap(uvs_);
+    std::vector<std::uint32_t>().swap(indices_);
+    arraysDropped_ = true;
+}
+
 void Mesh::recalculateNormals() {
     std::vector<glm::vec3> n(positions_.size(), glm::vec3(0.0f));
     for (std::size_t t = 0; t + 2 < indices_.size(); t += 3) {

@@ -82,8 +82,18 @@ public:
     void recalculateNormals();
     void setColor(const glm::vec4& rgba);  // every vertex
 
-    std::size_t vertexCount() const { return positions_.size(); }
-    std::size_t triangleCount() const { return indices_.size() / 3; }
+    std::size_t vertexCount() const { return arraysDropped_ ? droppedVertices_ : positions_.size(); }
+    std::size_t triangleCount() const { return arraysDropped_ ? droppedTriangles_ : indices_.size() / 3; }
+
+    // For a mesh nobody reads or edits once it is drawn (a track's scenery): the renderer
+    // frees the arrays after uploading them, keeping the counts and the bounds; the GPU
+    // copy is then the only one. Meshes keep their arrays unless asked. Editing a mesh
+    // whose arrays went starts it again from what is set.
+    void dropArraysOnceUploaded() { dropOnceUploaded_ = true; }
+    bool dropsArraysOnceUploaded() const { return dropOnceUploaded_; }
+    // Called by the renderer after the upload; the version stays, so nothing uploads again.
+    void dropArrays();
+    bool arraysDropped() const { return arraysDropped_; }
     std::uint64_t version() const { return version_; }
     // Axis-aligned box of the positions in the mesh's own frame (all zero when empty).
     const Bounds& bounds() const;
@@ -95,6 +105,7 @@ private:
     void changed() {
         ++version_;
         boundsDirty_ = true;
+        arraysDropped_ = false;
     }
 
     std::vector<glm::vec3> positions_;
@@ -105,6 +116,10 @@ private:
     std::uint64_t version_ = 1;
     mutable Bounds bounds_;
     mutable bool boundsDirty_ = true;
+    bool dropOnceUploaded_ = false;
+    bool arraysDropped_ = false;
+    std::size_t droppedVertices_ = 0;
+    std::size_t droppedTriangles_ = 0;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

@@ -44,6 +44,11 @@ const GpuMesh* MeshCache::get(const MeshPtr& mesh) {
     if (g.version == mesh->version()) return g.invalid || g.indexCount == 0 ? nullptr : &g;
     g.version = mesh->version();
     g.invalid = false;
+    if (mesh->arraysDropped()) {  // uploaded by another renderer, which then freed them
+        g.invalid = true;
+        log::warning("Renderer: mesh not drawn: its arrays were freed after another renderer's upload");
+        return nullptr;
+    }
     if (std::string bad = mesh->validate(); !bad.empty()) {
         g.invalid = true;
         log::warning("Renderer: mesh not drawn: ", bad);
@@ -88,6 +93,7 @@ const GpuMesh* MeshCache::get(const MeshPtr& mesh) {
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(m.indices().size());
     ++g.uploads;
+    if (mesh->dropsArraysOnceUploaded()) mesh->dropArrays();
     return g.indexCount == 0 ? nullptr : &g;
 }
 

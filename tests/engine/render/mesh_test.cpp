@@ -47,6 +47,27 @@ TEST(Mesh, BoundsFollowRebuiltPositions) {
     EXPECT_EQ(m.bounds().max.y, 10.0f);
 }
 
+// A mesh that gives up its arrays after the upload keeps what the renderer asks of it later
+// (counts, bounds, version, so it is not uploaded again); an edit starts it afresh.
+TEST(Mesh, DroppedArraysKeepCountsBoundsAndVersion) {
+    Mesh m = mf::box(glm::vec3(2.0f));
+    const std::size_t vertices = m.vertexCount(), triangles = m.triangleCount();
+    const auto version = m.version();
+    m.dropArrays();
+    EXPECT_TRUE(m.arraysDropped());
+    EXPECT_TRUE(m.positions().empty());
+    EXPECT_TRUE(m.indices().empty());
+    EXPECT_EQ(m.vertexCount(), vertices);
+    EXPECT_EQ(m.triangleCount(), triangles);
+    EXPECT_EQ(m.version(), version);
+    EXPECT_EQ(m.bounds().max, glm::vec3(1.0f));
+    m.setPositions({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    m.setIndices({0, 1, 2});
+    EXPECT_FALSE(m.arraysDropped());
+    EXPECT_EQ(m.vertexCount(), 3u);
+    EXPECT_EQ(m.bounds().max, glm::vec3(1, 1, 0));
+}
+
 TEST(Mesh, ValidateNamesWhatDoesNotFit) {
     struct Case {
         const char* name;
