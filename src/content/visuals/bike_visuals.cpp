@@ -77,7 +77,9 @@ void tube(mf::MeshBuilder& m, const glm::vec3& a, const glm::vec3& b, float radi
 engine::Node* meshChild(engine::World& world, engine::Node* parent, const char* name, const mf::MeshBuilder& m,
                         const engine::Material& material) {
     engine::Node* n = world.createNode(name, parent);
-    n->addComponent<engine::MeshRenderer>(m.build(), material);
+    engine::MeshPtr mesh = m.build();
+    mesh->dropArraysOnceUploaded();  // nothing reads or edits a bike's parts once drawn
+    n->addComponent<engine::MeshRenderer>(std::move(mesh), material);
     return n;
 }
 
