@@ -9,7 +9,8 @@
 // a camera behind the pack that keeps the four bikes in view:
 //   ... bench/render_bench level [LEVEL [FRAMES [SHOT.png]]]
 // It prints median and 99th percentile frame times with the shadow map off (what the window
-// picks on a software renderer) and on, and the process's peak memory. The street's shadows-off
+// picks on a software renderer) and on, the same for the start grid (the countdown's last two
+// seconds, every brake light on), and the process's peak memory. The street's shadows-off
 // case runs first as the host's reference: on a shared machine the ratio of the two moves far
 // less than either figure. Each case also prints the processor time all threads spent per frame.
 // "overdraw" instead of "level" also counts the opaque fragments that pass the depth test against
@@ -343,9 +344,17 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
         std::vector<int> seen;
         long triangles = 0;
         int calls = 0;
-        double cpuStart = 0.0;
-        for (int f = -180; f < frames; ++f) {  // the countdown warms up uploads and shaders
-            if (f == 0) cpuStart = processCpuMs();
+        double cpuStart = 0.0, gridCpuStart = 0.0, gridCpu = 0.0;
+        std::vector<double> gridMs;
+        // The countdown warms up uploads and shaders; its last two seconds are measured on their
+        // own: four bikes standing on the grid with their brake lights on, a race's dearest frames.
+        constexpr int kGridFrames = 120;
+        for (int f = -180; f < frames; ++f) {
+            if (f == -kGridFrames) gridCpuStart = processCpuMs();
+            if (f == 0) {
+                cpuStart = processCpuMs();
+                gridCpu = (cpuStart - gridCpuStart) / kGridFrames;
+            }
             const auto start = std::chrono::steady_clock::now();
             float dt = 0;
             host.beginFrame(dt);
@@ -356,6 +365,7 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
             host.endFrame(world);
             glFinish();
             const auto end = std::chrono::steady_clock::now();
+            if (f < 0 && f >= -kGridFrames) gridMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
             if (f >= 0) {
                 ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
                 tickMs.push_back(std::chrono::duration<double, std::milli>(ticked - start).count());
@@ -379,6 +389,10 @@ int benchLevel(SdlWindowHost& host, Input& input, PointerInput& pointers, int le
             host.renderer().stats().litPrograms, seen.front(), seen[seen.size() / 2]);
         std::printf("    ratio to the street reference: median %.2f, cpu %.2f\n", r.median / street.median,
                     cpu / street.cpuPerFrame);
+        const Result grid = percentiles(gridMs, 0, 0);
+        std::printf("    the start grid (the countdown's last 2 s, brake lights on): median %6.2f ms   p99 %6.2f ms   "
+                    "cpu %6.1f ms a frame\n",
+                    grid.median, grid.p99, gridCpu);
         if (!fragments.empty()) {
             std::sort(fragments.begin(), fragments.end());
             const glm::ivec2 px = host.drawableSize();
