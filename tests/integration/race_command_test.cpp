@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <fcntl.h>
@@ -141,7 +142,7 @@ TEST_F(RaceCommand, ABrokenTrackStopsTheRacesOnItAndTheMenuWithOneLine) {
 }
 
 TEST_F(RaceCommand, BrokenRaceSettingsNameTheirField) {
-    const fs::path data = path("data");
+    const fs::path data = path("mine");  // the message names the file read, not the shipped folder
     fs::copy(MOTOSTREET_SOURCE_DATA_DIR, data, fs::copy_options::recursive);
     const auto good = nlohmann::ordered_json::parse(std::ifstream(data / "race.json"));
     struct Case {
@@ -163,8 +164,26 @@ TEST_F(RaceCommand, BrokenRaceSettingsNameTheirField) {
         { std::ofstream(data / "race.json") << broken.dump(); }
         const GameRun r = run("--level 0 --frames 1 --data " + data.string());
         EXPECT_EQ(r.exitCode, 1) << c.pointer << "\n" << r.err;
-        EXPECT_NE(r.err.find("data/race.json: race settings: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find((data / "race.json").string() + ": race settings: "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.pointer << "\n" << r.err;
+    }
+}
+
+// A broken garage, menu or promotion file in a folder given with --data was reported as
+// "data/garage.json" and so on: the player looked for the fault in the shipped folder.
+TEST_F(RaceCommand, ABrokenSettingsFileIsNamedWhereItWasRead) {
+    const fs::path data = path("mine");
+    fs::copy(MOTOSTREET_SOURCE_DATA_DIR, data, fs::copy_options::recursive);
+    for (const char* name : {"garage.json", "menu.json", "promotion.json"}) {
+        const std::string text = [&] {
+            std::ifstream in(data / name);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }();
+        { std::ofstream(data / name) << "{\"unknownField\": 1}"; }
+        const GameRun r = run("--scene Main_Menu --frames 1 --data " + data.string());
+        EXPECT_EQ(r.exitCode, 1) << name << "\n" << r.err;
+        EXPECT_NE(r.err.find((data / name).string() + ": "), std::string::npos) << r.err;
+        { std::ofstream(data / name) << text; }
     }
 }
 

@@ -169,7 +169,7 @@ LoadResult<GarageData> loadGarageData(const std::string& dataDir, const BikeCata
     const std::string path = (std::filesystem::path(dataDir) / "garage.json").string();
     JsonFile file = readJsonFile(path);
     if (!file.json) return LoadResult<GarageData>::fail(file.error);
-    return parseGarageData(*file.json, "data/garage.json", bikes, upgrades);
+    return parseGarageData(*file.json, path, bikes, upgrades);
 }
 
 }  // namespace content

@@ -43,9 +43,10 @@ LoadResult<MenuSettings> parseMenuSettings(const nlohmann::ordered_json& json, c
 }
 
 LoadResult<MenuSettings> loadMenuSettings(const std::string& dataDir) {
-    JsonFile file = readJsonFile(dataDir + "/menu.json");
+    const std::string path = dataDir + "/menu.json";
+    JsonFile file = readJsonFile(path);
     if (!file.json) return LoadResult<MenuSettings>::fail(file.error);
-    return parseMenuSettings(*file.json, "data/menu.json");
+    return parseMenuSettings(*file.json, path);
 }
 
 }  // namespace content

@@ -82,9 +82,10 @@ LoadResult<PromotionSettings> loadPromotionSettings(const std::string& dataDir) 
     // The file holds the service's API key: a parse error must not quote the text around it.
     datafile::ParseOptions options;
     options.secret = true;
-    JsonFile file = readJsonFile(dataDir + "/promotion.json", options);
+    const std::string path = dataDir + "/promotion.json";
+    JsonFile file = readJsonFile(path, options);
     if (!file.json) return LoadResult<PromotionSettings>::fail(file.error);
-    return parsePromotionSettings(*file.json, "data/promotion.json");
+    return parsePromotionSettings(*file.json, path);
 }
 
 }  // namespace content

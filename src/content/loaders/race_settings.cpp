@@ -107,7 +107,7 @@ LoadResult<RaceSettings> loadRaceSettings(const std::string& dataDir, int bikeCo
     const std::string path = dataDir + "/race.json";
     JsonFile file = readJsonFile(path);
     if (!file.json) return LoadResult<RaceSettings>::fail(file.error);
-    return parseRaceSettings(*file.json, "data/race.json", bikeCount);
+    return parseRaceSettings(*file.json, path, bikeCount);
 }
 
 }  // namespace content
