@@ -142,6 +142,22 @@ TEST_F(RaceScene, ControllerGetsTheTableTheBikesAndTheScreens) {
     EXPECT_FALSE(m.pauseUI->activeInHierarchy());
 }
 
+// A checkpoint race's clock counts down, in the same digits as a sprint's clock counting up:
+// a new player read "00 : 06 : 61" as the time ridden. Beside it, "剩余时间" says which.
+TEST_F(RaceScene, TheClockOfACheckpointRaceSaysItIsTheTimeLeft) {
+    for (const int level : {0, 1}) {
+        start(level, false);
+        runFor(4.0f);  // past "GO!"
+        ASSERT_TRUE(menu_->bikeUI->activeInHierarchy()) << level;
+        const engine::Node* caption = world_->find("Canvas/BikeUI/ClockPanel/Caption");
+        EXPECT_EQ(caption != nullptr, menu_->checkPointRace) << level;
+        if (caption) {
+            EXPECT_EQ(caption->find("Text")->getComponent<engine::Text>()->text(), "剩余时间");
+        }
+        TearDown();
+    }
+}
+
 TEST_F(RaceScene, PauseButtonsAndPedalsWorkThroughTheWidgets) {
     start(0, false);
     runFor(3.2f);  // past "GO!"

@@ -410,6 +410,7 @@ void buildRaceScene(engine::SceneBuild& build, const GameData& data) {
         auto* rank = manager->addComponent<Rank_Manager>();
         wireMenuManager(*menu, screen, data);
         wireRankManager(*rank, screen, data.settings);
+        if (screen.clockCaption) screen.clockCaption->setActive(LevelTable::isCheckpointLevel(level));
         menu->allLevels = std::move(parts->table);
         menu->theBikeCam = camera;
         menu->playerSkins = riderSkinMaterials();

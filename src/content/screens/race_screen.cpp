@@ -114,6 +114,8 @@ constexpr WidgetSpec kWidgets[] = {
     {"BikeUI/Dashboard/Boost/Bar", K::Fill},
     {"BikeUI/ClockPanel", K::Fill},
     {"BikeUI/Clock", K::Text},
+    {"BikeUI/ClockPanel/Caption", K::Fill},
+    {"BikeUI/ClockPanel/Caption/Text", K::Text},
     {"BikeUI/PositionPanel", K::Fill},
     {"BikeUI/Position", K::Text},
     {"BikeUI/ProgressBar", K::Fill},
@@ -230,6 +232,9 @@ void buildRaceControls(engine::World& world, LayoutBuilder& b, int riders, RaceS
     b.fill("BikeUI/ClockPanel");
     s.playTimeText = b.text("BikeUI/Clock");
     s.playTimeText->setText("00 : 00 : 00");
+    s.clockCaption = &b.fill("BikeUI/ClockPanel/Caption")->node();
+    b.text("BikeUI/ClockPanel/Caption/Text", "results.time_left");
+    s.clockCaption->setActive(false);
     b.fill("BikeUI/PositionPanel");
     s.playerPositionText = b.text("BikeUI/Position");
     s.playerPositionText->setTextId("race.rank", {{"rank", "4"}});

@@ -51,6 +51,9 @@ struct RaceScreen {
     engine::Node* bikeUI = nullptr;
     Dashboard dashboard;
     engine::Text* playTimeText = nullptr;
+    // "剩余时间" beside the clock: a checkpoint race's clock counts down (shown by the scene
+    // only in those races).
+    engine::Node* clockCaption = nullptr;
     engine::Text* playerPositionText = nullptr;
     engine::Node* playerPosKnob = nullptr;
     std::vector<engine::Node*> enemyKnobs;  // one progress marker per computer rider
