@@ -20,6 +20,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
@@ -39,6 +40,11 @@ public:
         engine::Weak<engine::Text> bikeBrakesText;
         engine::Weak<engine::Image> bikeTyresBar;
         engine::Weak<engine::Text> bikeTyresText;
+        // The areas' upgrade buttons: pressable only on an owned bike below the top level
+        // (anything else was refused without a word).
+        engine::Weak<engine::Button> bikeEngineButton;
+        engine::Weak<engine::Button> bikeBrakesButton;
+        engine::Weak<engine::Button> bikeTyresButton;
     };
 
     // Camera states (currentPos).

@@ -3,6 +3,7 @@
 #include "career/achievements.h"
 #include "career/garage_manager.h"
 #include "engine/log.h"
+#include "engine/ui/button.h"
 #include "engine/world.h"
 #include "platform/key_value_store.h"
 
@@ -30,9 +31,11 @@ void nextPrice(const Garage_Bike_Stats::StatsAndPrices& p, int level, int& price
     }
 }
 
-void showArea(const engine::Weak<engine::Image>& bar, const engine::Weak<engine::Text>& text, int level, int price) {
+void showArea(const engine::Weak<engine::Image>& bar, const engine::Weak<engine::Text>& text,
+              const engine::Weak<engine::Button>& button, int level, int price, bool owned) {
     if (bar) bar->node().setLocalScale({static_cast<float>(level) * 33.0f / 100.0f, 1.0f, 1.0f});
     if (text) text->setText("$" + std::to_string(price));
+    if (button) button->interactable = owned && level < kTopLevel;
 }
 
 }  // namespace
@@ -43,9 +46,13 @@ void Garage_Manager::refreshUpgradePanel() {
     nextPrice(p, p.bikeEngineLevel, currentEngineCost);
     nextPrice(p, p.bikeBrakesLevel, currentBrakesCost);
     nextPrice(p, p.bikeTyresLevel, currentTyresCost);
-    showArea(bikeTexts.bikeEngineBar, bikeTexts.bikeEngineText, p.bikeEngineLevel, currentEngineCost);
-    showArea(bikeTexts.bikeBrakesBar, bikeTexts.bikeBrakesText, p.bikeBrakesLevel, currentBrakesCost);
-    showArea(bikeTexts.bikeTyresBar, bikeTexts.bikeTyresText, p.bikeTyresLevel, currentTyresCost);
+    const bool owned = !currentBike->lockedInitially;
+    showArea(bikeTexts.bikeEngineBar, bikeTexts.bikeEngineText, bikeTexts.bikeEngineButton, p.bikeEngineLevel,
+             currentEngineCost, owned);
+    showArea(bikeTexts.bikeBrakesBar, bikeTexts.bikeBrakesText, bikeTexts.bikeBrakesButton, p.bikeBrakesLevel,
+             currentBrakesCost, owned);
+    showArea(bikeTexts.bikeTyresBar, bikeTexts.bikeTyresText, bikeTexts.bikeTyresButton, p.bikeTyresLevel,
+             currentTyresCost, owned);
 }
 
 void Garage_Manager::checkAllUpgrades() {

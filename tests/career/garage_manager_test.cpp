@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -377,12 +378,22 @@ TEST(GarageUpgrades, AnUpgradeFliesToItsViewAndPaysExactly) {
     EXPECT_EQ(g.store.getInt("UG_0_EN"), 0);
 }
 
+// Their upgrade buttons cannot be pressed either: they looked pressable and did nothing.
 TEST(GarageUpgrades, FullAreasAndLockedBikesOfferNothing) {
     GarageWorld g;
+    Garage_Manager::bikeStats& panel = g.garage->bikeTexts;
+    panel.bikeEngineButton = g.world.createNode("EngineBTN", g.garage->upgradeStatsHud.get())->addComponent<engine::Button>();
+    panel.bikeBrakesButton = g.world.createNode("BrakesBTN", g.garage->upgradeStatsHud.get())->addComponent<engine::Button>();
+    panel.bikeTyresButton = g.world.createNode("TyresBTN", g.garage->upgradeStatsHud.get())->addComponent<engine::Button>();
+    const auto pressable = [&] {
+        return std::array{panel.bikeEngineButton->interactable, panel.bikeBrakesButton->interactable,
+                          panel.bikeTyresButton->interactable};
+    };
     g.store.setInt("PL_Money", 5000);
     g.store.setInt("UG_0_BR", 3);
     g.store.setInt("UG_1_EN", 1);
     g.open();
+    EXPECT_EQ(pressable(), (std::array{true, false, true}));
     EXPECT_EQ(g.textOf(g.garage->bikeTexts.bikeBrakesText), "$0");
     g.garage->UpgradeBrakes();
     EXPECT_EQ(g.garage->currentPos, Garage_Manager::kOverview);
@@ -392,8 +403,12 @@ TEST(GarageUpgrades, FullAreasAndLockedBikesOfferNothing) {
 
     g.garage->DisplayNextBike();  // locked: its levels still show
     EXPECT_EQ(g.textOf(g.garage->bikeTexts.bikeEngineText), "$200");
+    EXPECT_EQ(pressable(), (std::array{false, false, false}));
     g.garage->UpgradeEngine();
     EXPECT_EQ(g.garage->currentPos, Garage_Manager::kOverview);
+    g.garage->BuyBike();
+    g.garage->ConfirmBuying();
+    EXPECT_EQ(pressable(), (std::array{true, true, true}));  // bought: its areas can be raised
 }
 
 TEST(GarageUpgrades, TheLastAreaToReachTheTopAwardsBigShotOnce) {

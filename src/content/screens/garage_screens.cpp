@@ -90,6 +90,7 @@ engine::Button* actionButton(LayoutBuilder& b, const std::string& path, const st
 struct UpgradeRow {
     engine::Image* bar = nullptr;
     engine::Text* price = nullptr;
+    engine::Button* button = nullptr;
 };
 
 UpgradeRow upgradeRow(LayoutBuilder& b, const std::string& name, const std::string& caption, Garage_Manager& garage,
@@ -102,7 +103,8 @@ UpgradeRow upgradeRow(LayoutBuilder& b, const std::string& name, const std::stri
     out.bar = b.fill(each + "BarBack/Bar", back, "Bar");
     out.price = b.text(each + "Price", row, "Price", "");
     out.price->setText("$0");
-    bind(b.button(each + "UpgradeBTN", row, "UpgradeBTN", "garage.upgrade"), garage, upgrade);
+    out.button = b.button(each + "UpgradeBTN", row, "UpgradeBTN", "garage.upgrade");
+    bind(out.button, garage, upgrade);
     return out;
 }
 
@@ -202,6 +204,9 @@ void buildGarageScreens(engine::World& world, engine::Node* garageOBJ, Garage_Ma
     g.bikeTexts.bikeBrakesText = brakesRow.price;
     g.bikeTexts.bikeTyresBar = tyresRow.bar;
     g.bikeTexts.bikeTyresText = tyresRow.price;
+    g.bikeTexts.bikeEngineButton = engineRow.button;
+    g.bikeTexts.bikeBrakesButton = brakesRow.button;
+    g.bikeTexts.bikeTyresButton = tyresRow.button;
     g.upgradeStatsHud = hud;
 
     // The balance stays in view in every state of the garage.
