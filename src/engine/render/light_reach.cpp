@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 #include <glm/geometric.hpp>
 #include <glm/vec4.hpp>
@@ -59,6 +60,37 @@ PixelRect screenRect(const WorldBox& box, const glm::mat4& viewProj, glm::ivec2 
     const glm::vec2 b = glm::clamp((hi * 0.5f + 0.5f) * s + 1.0f, glm::vec2(0.0f), s);
     return {static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)), static_cast<int>(std::ceil(b.x)),
             static_cast<int>(std::ceil(b.y))};
+}
+
+namespace {
+
+// The pixel span of a picture `pixels` wide along one axis, from the slopes (lateral / depth) of
+// the two tangent lines from the eye to a circle at lateral `a`, depth `b` > `r`.
+std::pair<int, int> tangentSpan(float a, float b, float r, float scale, int pixels) {
+    const float t = std::sqrt(std::max(a * a + b * b - r * r, 0.0f));
+    const float lo = (a * t - r * b) / (b * t + a * r);
+    const float hi = (a * t + r * b) / (b * t - a * r);
+    const auto toPixel = [&](float slope) {
+        return (std::clamp(slope * scale, -2.0f, 2.0f) * 0.5f + 0.5f) * static_cast<float>(pixels);
+    };
+    const float p0 = std::clamp(toPixel(lo) - 1.0f, 0.0f, static_cast<float>(pixels));
+    const float p1 = std::clamp(toPixel(hi) + 1.0f, 0.0f, static_cast<float>(pixels));
+    return {static_cast<int>(std::floor(p0)), static_cast<int>(std::ceil(p1))};
+}
+
+}  // namespace
+
+PixelRect sphereScreenRect(const glm::vec3& center, float radius, const glm::mat4& view, const glm::mat4& proj,
+                           glm::ivec2 size, float nearW) {
+    const glm::vec3 eye = glm::vec3(view * glm::vec4(center, 1.0f));
+    const float depth = -eye.z;  // GL's eye space looks down -z
+    // Only a plain symmetric perspective is bounded exactly; else (or reaching the near plane)
+    // the whole picture, which the box's rectangle then cuts down.
+    const bool symmetric = proj[2][0] == 0.0f && proj[2][1] == 0.0f && proj[3][3] == 0.0f;
+    if (!symmetric || depth - radius < nearW) return {0, 0, size.x, size.y};
+    const auto [x0, x1] = tangentSpan(eye.x, depth, radius, proj[0][0], size.x);
+    const auto [y0, y1] = tangentSpan(eye.y, depth, radius, proj[1][1], size.y);
+    return {x0, y0, x1, y1};
 }
 
 bool sphereTouchesBox(const glm::vec3& center, float radius, const WorldBox& box) {

@@ -36,6 +36,13 @@ struct WorldBox {
 // so a road under the camera covers the bottom of the picture, not all of it.
 PixelRect screenRect(const WorldBox& box, const glm::mat4& viewProj, glm::ivec2 size, float nearW);
 
+// The pixels a sphere can cover, exactly (its tangent planes through the eye, with a pixel to
+// spare), for a symmetric perspective `proj` and the eye space of `view`; the whole picture when
+// the sphere reaches the plane `nearW` in front of the eye. Far tighter than its bounding cube's
+// for a light a few metres ahead, whose cube corners come towards the eye.
+PixelRect sphereScreenRect(const glm::vec3& center, float radius, const glm::mat4& view, const glm::mat4& proj,
+                           glm::ivec2 size, float nearW);
+
 // Whether any point of the box lies within `radius` of `center`. A box whose axes are not at
 // right angles (a sheared node) is answered true: the test would not be exact for it.
 bool sphereTouchesBox(const glm::vec3& center, float radius, const WorldBox& box);

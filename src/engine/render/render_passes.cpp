@@ -91,6 +91,7 @@ constexpr float kFogMargin = 0.05f;
 using render_detail::LightBlock;
 using render_detail::PixelRect;
 using render_detail::WorldBox;
+using render_detail::sphereScreenRect;
 
 // Whether any of a mesh's bounding sphere lies in the sun's orthographic box (its clip space, with
 // a margin), where the shadow lookup can answer something else than lit.
@@ -354,7 +355,9 @@ void Renderer::Impl::drawLit(const Draw& d, const FrameView& v) {
             if (glm::distance(l.reachCenter, d.center) > l.reachRadius + d.radius) continue;
             if (!sphereTouchesBox(l.reachCenter, l.reachRadius, box)) continue;
             const PixelRect r = intersect(
-                screenRect(reachWithin(l.reachCenter, l.reachRadius, box), v.viewProj, v.size, v.nearW), meshRect);
+                intersect(screenRect(reachWithin(l.reachCenter, l.reachRadius, box), v.viewProj, v.size, v.nearW),
+                          sphereScreenRect(l.reachCenter, l.reachRadius, v.view, v.proj, v.size, v.nearW)),
+                meshRect);
             if (r.empty()) continue;
             reaching.push_back(&l);
             reach.push_back(r);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -67,6 +69,32 @@ TEST(LightReach, ABoxRectangleHoldsEveryPixelOfTheBoxAndLittleMore) {
     }
     // Wholly behind the eye: nothing to draw.
     EXPECT_TRUE(rd::screenRect(box({0, 1, -10}, {3, 3, 3}), viewProj(), kSize, kNear).empty());
+}
+
+// A brake light a few metres ahead: its sphere's rectangle holds every point of it and is much
+// smaller than its bounding cube's, whose near corners come towards the eye.
+TEST(LightReach, ASphereRectangleHoldsTheSphereAndBeatsItsCube) {
+    const glm::mat4 proj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, kNear, 500.0f);
+    const glm::mat4 view = glm::lookAt(glm::vec3(0, 1.2f, 0), glm::vec3(0, 0, 10), glm::vec3(0, 1, 0));
+    for (const glm::vec3& c : {glm::vec3(0.3f, 0.8f, 4.5f), glm::vec3(-2.0f, 0.7f, 6.0f), glm::vec3(3.5f, 1.0f, 9.0f)}) {
+        const float r = 2.5f;
+        const PixelRect sphere = rd::sphereScreenRect(c, r, view, proj, kSize, kNear);
+        const PixelRect cube = rd::screenRect(box(c, glm::vec3(r)), viewProj(), kSize, kNear);
+        ASSERT_FALSE(sphere.empty());
+        EXPECT_LT(sphere.area() * 3, cube.area() * 2) << c.z;
+        for (int i = 0; i < 2000; ++i) {
+            // Points on the sphere's surface, spread by a golden-angle spiral.
+            const float y = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / 2000.0f;
+            const float ring = std::sqrt(1.0f - y * y), a = 2.39996f * static_cast<float>(i);
+            const glm::vec3 p = c + r * glm::vec3(ring * std::cos(a), y, ring * std::sin(a));
+            glm::vec2 px;
+            if (!pixelOf(p, px) || px.x < 0 || px.y < 0 || px.x > kSize.x || px.y > kSize.y) continue;
+            EXPECT_TRUE(px.x >= sphere.x0 && px.x <= sphere.x1 && px.y >= sphere.y0 && px.y <= sphere.y1)
+                << "sphere at z " << c.z << ": " << px.x << "," << px.y;
+        }
+    }
+    // Reaching the near plane: the whole picture (the box's rectangle cuts it down).
+    EXPECT_EQ(rd::sphereScreenRect({0, 1, 1}, 2.0f, view, proj, kSize, kNear), (PixelRect{0, 0, 1280, 720}));
 }
 
 TEST(LightReach, ASphereTouchesABoxOnlyWithinItsRadiusOfTheBoxSurface) {
