@@ -225,7 +225,7 @@ bool ScriptPlayer::apply(engine::World& world, engine::Input* input, const Scrip
         case Kind::Click: {
             engine::Node* node = world.find(step.target);
             if (!node) {
-                why = "no node " + jsonText(step.target) + " in the scene";
+                why = "no node " + jsonText(step.target) + " is shown in the scene";  // hidden ones are not found
                 return false;
             }
             const bool pressed = step.kind == Kind::PointerDown ? engine::UiEvents::pointerDown(*node)
