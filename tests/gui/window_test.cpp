@@ -104,6 +104,37 @@ TEST_F(WindowTest, RebuiltMeshesAreDrawnAnew) {
     EXPECT_LT(frames(1).at(kWidth / 2, kHeight / 2).b, 120);
 }
 
+// Meshes of up to 65 536 vertices go up with 16-bit indices, larger ones with 32-bit: both
+// draw every triangle, the last vertices' too.
+TEST_F(WindowTest, SmallAndLargeMeshesDrawTheirLastTriangles) {
+    Camera* cam = world.createNode("Camera")->addComponent<Camera>();
+    cam->clear = CameraClear::SolidColor;
+    cam->clearColor = {0, 0, 0, 1};
+    Material unlit;
+    unlit.unlit = true;
+    for (const std::size_t vertices : {std::size_t{65536}, std::size_t{70000}}) {
+        // Unused vertices first, so the drawn quad uses the highest indices.
+        std::vector<glm::vec3> p(vertices, glm::vec3(0.0f));
+        std::vector<glm::vec4> c(vertices, glm::vec4(0, 1, 0, 1));
+        const std::uint32_t a = static_cast<std::uint32_t>(vertices) - 4;
+        p[a] = {-1, -1, 0};
+        p[a + 1] = {-1, 1, 0};
+        p[a + 2] = {1, 1, 0};
+        p[a + 3] = {1, -1, 0};
+        auto mesh = std::make_shared<Mesh>();
+        mesh->setPositions(p);
+        mesh->setColors(c);
+        mesh->setIndices({a, a + 1, a + 2, a, a + 2, a + 3});
+        Node* n = world.createNode("Quad");
+        n->setPosition({0, 0, 3});
+        auto* r = n->addComponent<MeshRenderer>(mesh, unlit);
+        r->material.doubleSided = true;
+        EXPECT_GT(frames(1).at(kWidth / 2, kHeight / 2).g, 200) << vertices << " vertices";
+        world.destroy(n);
+        frames(1);
+    }
+}
+
 // Scenery that frees its arrays once uploaded is drawn from the GPU copy alone, frame after
 // frame, and drawn afresh when rebuilt.
 TEST_F(WindowTest, AMeshThatDropsItsArraysIsDrawnFromItsUpload) {

@@ -88,8 +88,17 @@ const GpuMesh* MeshCache::get(const MeshPtr& mesh) {
     // A mesh that changes after its first upload is a dynamic one (skid marks); tell the driver.
     const GLenum usage = g.uploads > 0 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), usage);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices().size() * sizeof(std::uint32_t)),
-                 m.indices().data(), usage);
+    // 16-bit indices where they reach every vertex: half the index buffer the driver keeps.
+    if (m.vertexCount() <= 65536) {
+        const std::vector<std::uint16_t> shortIndices(m.indices().begin(), m.indices().end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shortIndices.size() * sizeof(std::uint16_t)),
+                     shortIndices.data(), usage);
+        g.indexType = GL_UNSIGNED_SHORT;
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices().size() * sizeof(std::uint32_t)),
+                     m.indices().data(), usage);
+        g.indexType = GL_UNSIGNED_INT;
+    }
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(m.indices().size());
     ++g.uploads;

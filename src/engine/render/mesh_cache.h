@@ -14,6 +14,7 @@ namespace engine {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;  // GL_UNSIGNED_SHORT for a mesh of at most 65 536 vertices
     std::uint64_t version = 0;
     std::weak_ptr<Mesh> owner;
     int uploads = 0;

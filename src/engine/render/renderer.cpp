@@ -96,7 +96,7 @@ void Renderer::Impl::ensureShadowMap(int size) {
 
 void Renderer::Impl::drawMesh(const GpuMesh& gpu) {
     glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr);
     ++stats.drawCalls;
     stats.triangles += gpu.indexCount / 3;
 }
