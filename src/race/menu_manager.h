@@ -144,6 +144,9 @@ public:
     void NextGameResults();
     void DoubleFinalResult();
     void PlayNextRace();
+    // The first page's "next race": after a trial ride the second page and its buy prompt come
+    // first, so the offer is seen once (straight on, the trial's prompt was never shown).
+    void NextRaceFromFirstPage();
 
     // Pause, sound, rescue, trial prompt and leaving.
     void PauseGame(bool flag);

@@ -404,6 +404,15 @@ void Menu_Manager::DoubleFinalResult() {
     setText(totalText, std::to_string(2 * total));
 }
 
+void Menu_Manager::NextRaceFromFirstPage() {
+    const Info_Prompter* prompter = Info_Prompter::_instance.get();
+    if (prompter && prompter->bikeTrialUsed) {
+        NextGameResults();
+        return;
+    }
+    PlayNextRace();
+}
+
 void Menu_Manager::PlayNextRace() {
     Player_DB* db = theDB.get();
     if (!db) {

@@ -417,6 +417,23 @@ TEST(Results, SecondPageOffersTheTrialBikeOnlyAfterATrialRide) {
     }
 }
 
+// "下一场" on the first page went straight on, and a trial ride's buy prompt was never shown.
+TEST(Results, TheFirstPagesNextRaceShowsTheTrialOfferFirst) {
+    for (bool trial : {false, true}) {
+        FinishedRace race({.levelChoice = 1});
+        race.start();
+        race.scene.prompter->bikeTrialUsed = trial;
+        race.finish(30.0f, 1);
+        engine::Node* prompt = race.mm().trialBikePurchasePrompt.get();
+        race.mm().NextRaceFromFirstPage();
+        EXPECT_EQ(race.scene.gameLoads, trial ? 0 : 1) << trial;
+        if (trial) {
+            EXPECT_TRUE(prompt->activeSelf());  // the race scene stays for the offer
+        }
+        EXPECT_EQ(race.scene.db->levelChoice, trial ? 1 : 2) << trial;
+    }
+}
+
 TEST(Results, NextRaceLoadsTheNextLevelOrGoesHomeAfterTheLast) {
     {
         FinishedRace race({.levelChoice = 1});

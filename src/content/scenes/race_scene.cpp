@@ -200,7 +200,7 @@ void bindButtons(const RaceScreen& s, Menu_Manager* menu) {
     bindRewarded(s.rescueAccept, mm, [](Menu_Manager& m) { m.ResumeGameRewarded(); });
     bindClick(s.rescueRefuse, mm, [](Menu_Manager& m) { m.EndGameRewarded(); });
     bindClick(s.nextButtonFirst, mm, [](Menu_Manager& m) { m.NextGameResults(); });
-    bindClick(s.nextButtonSecond, mm, [](Menu_Manager& m) { m.PlayNextRace(); });
+    bindClick(s.nextButtonSecond, mm, [](Menu_Manager& m) { m.NextRaceFromFirstPage(); });
     bindClick(s.next2BTN, mm, [](Menu_Manager& m) { m.PlayNextRace(); });
     bindRewarded(s.rewardAdsDoubleBTN, mm, [](Menu_Manager& m) { m.DoubleFinalResult(); });
     bindClick(s.RetryBTN, mm, [](Menu_Manager& m) { m.Replay(0); });
