@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,3 +55,25 @@ inline ChildRun runChild(std::vector<std::string> argv, const std::string& stdou
     result.exitedCleanly = true;
     return result;
 }
+
+// A scratch folder of this bench process (stores, scripts, logs of its runs), made on first
+// use and removed when the bench exits. One per benchmark binary: `name` tells them apart.
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& name)
+        : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {}
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& path() const {
+        std::filesystem::create_directories(path_);
+        return path_;
+    }
+
+private:
+    std::filesystem::path path_;
+};

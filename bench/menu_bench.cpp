@@ -33,19 +33,9 @@ struct RunResult {
     std::string error;
 };
 
-fs::path benchDir() {
-    const fs::path dir = fs::temp_directory_path() / ("motostreet-menu-bench-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    return dir;
-}
+const ScratchDir scratch("motostreet-menu-bench");
 
-// The scratch folder goes when the benchmark ends.
-const struct RemoveBenchDir {
-    ~RemoveBenchDir() {
-        std::error_code ec;
-        fs::remove_all(benchDir(), ec);
-    }
-} removeBenchDir;
+const fs::path& benchDir() { return scratch.path(); }
 
 // Runs the game with --verbose and a fresh store; the child's peak resident size comes from wait4.
 RunResult runGame(std::vector<std::string> args) {

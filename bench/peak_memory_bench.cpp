@@ -24,18 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path benchDir() {
-    const fs::path dir = fs::temp_directory_path() / ("motostreet-peak-memory-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    return dir;
-}
+const ScratchDir scratch("motostreet-peak-memory");
 
-const struct RemoveBenchDir {
-    ~RemoveBenchDir() {
-        std::error_code ec;
-        fs::remove_all(benchDir(), ec);
-    }
-} removeBenchDir;
+const fs::path& benchDir() { return scratch.path(); }
 
 bool windowed(const benchmark::State& state) { return state.range(0) == 1; }
 
