@@ -13,6 +13,14 @@ namespace {
 
 using namespace engine;
 
+// A camera at the origin looking along +z that clears to black, so any lit pixel is the scene's.
+Camera* blackCamera(World& world) {
+    Camera* cam = world.createNode("Camera")->addComponent<Camera>();
+    cam->clear = CameraClear::SolidColor;
+    cam->clearColor = {0, 0, 0, 1};
+    return cam;
+}
+
 TEST_F(WindowTest, DrawsASceneThatIsNotBlank) {
     TestScene scene(world);
     const Picture p = frames(30);
@@ -59,9 +67,7 @@ TEST_F(WindowTest, PictureFollowsCameraAndLights) {
 // End to end through the shaders: a box to the right of and above the line of sight shows
 // on the right of and above the picture's centre, at the pixel the camera maths predicts.
 TEST_F(WindowTest, ObjectsAppearWhereTheCameraProjectsThem) {
-    Camera* cam = world.createNode("Camera")->addComponent<Camera>();
-    cam->clear = CameraClear::SolidColor;
-    cam->clearColor = {0, 0, 0, 1};
+    Camera* cam = blackCamera(world);
     cam->node().setEulerAngles({0.0f, 30.0f, 0.0f});  // looking between +z and +x
     Material red;
     red.unlit = true;
@@ -85,9 +91,7 @@ TEST_F(WindowTest, ObjectsAppearWhereTheCameraProjectsThem) {
 }
 
 TEST_F(WindowTest, RebuiltMeshesAreDrawnAnew) {
-    Camera* cam = world.createNode("Camera")->addComponent<Camera>();
-    cam->clear = CameraClear::SolidColor;
-    cam->clearColor = {0, 0, 0, 1};
+    blackCamera(world);
     Material unlit;
     unlit.unlit = true;
     auto mesh = std::make_shared<Mesh>(mesh_factory::box(glm::vec3(1.0f), {0, 1, 0, 1}));
@@ -107,9 +111,7 @@ TEST_F(WindowTest, RebuiltMeshesAreDrawnAnew) {
 // Meshes of up to 65 536 vertices go up with 16-bit indices, larger ones with 32-bit: both
 // draw every triangle, the last vertices' too.
 TEST_F(WindowTest, SmallAndLargeMeshesDrawTheirLastTriangles) {
-    Camera* cam = world.createNode("Camera")->addComponent<Camera>();
-    cam->clear = CameraClear::SolidColor;
-    cam->clearColor = {0, 0, 0, 1};
+    blackCamera(world);
     Material unlit;
     unlit.unlit = true;
     for (const std::size_t vertices : {std::size_t{65536}, std::size_t{70000}}) {
@@ -138,9 +140,7 @@ TEST_F(WindowTest, SmallAndLargeMeshesDrawTheirLastTriangles) {
 // Scenery that frees its arrays once uploaded is drawn from the GPU copy alone, frame after
 // frame, and drawn afresh when rebuilt.
 TEST_F(WindowTest, AMeshThatDropsItsArraysIsDrawnFromItsUpload) {
-    Camera* cam = world.createNode("Camera")->addComponent<Camera>();
-    cam->clear = CameraClear::SolidColor;
-    cam->clearColor = {0, 0, 0, 1};
+    blackCamera(world);
     Material unlit;
     unlit.unlit = true;
     auto mesh = std::make_shared<Mesh>(mesh_factory::box(glm::vec3(1.0f), {0, 1, 0, 1}));
